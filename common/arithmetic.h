@@ -1,0 +1,48 @@
+// Extended-precision arithmetic and its faults.
+//
+// Every real computation runs in `Extended`, the x87 80-bit format, rounded to
+// nearest. Faults are detected from the processor's sticky exception flags:
+// the invalid operation, division by zero and overflow flags end the run with
+// the program's report; underflow, denormal operands and inexact results pass
+// silently. A program calls checkArithmetic() after each step of real
+// arithmetic and before anything further is read or written.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace text {
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the answers need long double to be the x87 80-bit extended format");
+
+// Puts the floating-point unit into the state every run starts with: 64-bit
+// significand, rounding to nearest, all faults masked, no flags raised.
+void resetArithmetic();
+
+// Ends the run with the report of a raised fault flag (invalid operation,
+// then division by zero, then overflow); otherwise returns.
+void checkArithmeticFlags();
+
+// Forces `value` to be computed before the flags are looked at: the compiler
+// may otherwise move floating-point work across the flag test.
+template <class T>
+inline void tieToCheck(const T& value) {
+  asm volatile("" : : "m"(value) : "memory");
+}
+
+template <class... Values>
+inline void checkArithmetic(const Values&... values) {
+  (tieToCheck(values), ...);
+  checkArithmeticFlags();
+}
+
+// Rounds to a 64-bit double as a store does; a value beyond the double range
+// is a floating-point overflow.
+double storeDouble(Extended value);
+
+// Integer division that reports a zero divisor as the run's fault.
+std::int32_t divideIntegers(std::int32_t dividend, std::int32_t divisor);
+
+}  // namespace text

@@ -1,0 +1,42 @@
+// Real numbers as text: the value of a real token and the exact text of a
+// written real (fixed form, exponent form for magnitudes from 2^120 up).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "arithmetic.h"
+#include "stream.h"
+
+namespace text {
+
+inline constexpr std::size_t kRealTokenLength = 64;
+// Longest text formatReal() can produce: width and decimals are limited.
+inline constexpr std::size_t kRealTextCapacity = 512;
+
+// Converts a whole real token. Returns nothing when the token does not match
+// the syntax. A value beyond the extended range ends the run with an overflow.
+std::optional<Extended> parseReal(std::string_view token);
+
+// Reads one real token. At the end of the input the value is +0.0 with no
+// error; a token that does not convert sets code 106.
+Extended readReal(TextStream& stream);
+
+// The text of x with width w and d decimals; returns its length.
+std::size_t formatReal(Extended x, int w, int d, char* out);
+
+void writeReal(TextStream& stream, Extended x, int w, int d);
+
+// A real as an item of a write statement (statements.h).
+struct RealField {
+  Extended value;
+  int width;
+  int decimals;
+};
+
+inline void writeItem(TextStream& stream, const RealField& field) {
+  writeReal(stream, field.value, field.width, field.decimals);
+}
+
+}  // namespace text

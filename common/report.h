@@ -1,0 +1,48 @@
+// Failure reports: the only place that ends a run early.
+//
+// A report first writes out the pending output of the standard output stream,
+// then writes the report text in the program's form, layout and destination,
+// and then ends the run by throwing RunEnded, which runProgram() turns into
+// the exit code after closing the standard streams.
+#pragma once
+
+#include <cstdint>
+
+#include "traits.h"
+
+namespace text {
+
+// Thrown by the report functions; carries the exit code of the run.
+struct RunEnded {
+  int exitCode;
+};
+
+// The traits of the running program (set by runProgram()).
+const ProgramTraits& programTraits();
+void setProgramTraits(const ProgramTraits& traits);
+
+// A code location in the report's 8-digit form: the offset of a return address
+// from the start of the executable image, stable from run to run.
+std::uint32_t codeLocation(const void* returnAddress);
+
+enum class ArithmeticFault { integerDivideByZero, invalidOperation, divideByZero, overflow };
+
+// The message of an I/O code, as the exception report shows it.
+// Writes into `buffer` (at least 32 bytes) and returns it.
+const char* ioErrorMessage(int code, char* buffer);
+
+[[noreturn]] void reportIoFailure(int code, std::uint32_t location);
+[[noreturn]] void reportArithmeticFault(ArithmeticFault fault, std::uint32_t location);
+// An exception report with a class and message of the program's own. In the
+// run-time error form it is reported with `runtimeErrorNumber`.
+[[noreturn]] void reportException(const char* className, const char* message,
+                                  int runtimeErrorNumber, std::uint32_t location);
+
+// Builds the report text (exposed for tests). Returns its length.
+std::size_t formatExceptionReport(char* out, std::size_t capacity, const char* className,
+                                  const char* message, const char* module,
+                                  std::uint32_t location, ReportLayout layout);
+std::size_t formatRuntimeErrorReport(char* out, std::size_t capacity, int number,
+                                     std::uint32_t location);
+
+}  // namespace text

@@ -1,0 +1,14 @@
+// The frame of every run: the program's traits, a clean floating-point unit
+// and clean streams at start; the standard streams closed (pending output
+// written) at the end, whether the run ended normally or with a report.
+#pragma once
+
+#include "traits.h"
+
+namespace text {
+
+// Runs `body` as one run of a program and returns its exit code: 0 after a
+// normal end, otherwise the code of the report that ended it.
+int runProgram(const ProgramTraits& traits, void (*body)());
+
+}  // namespace text

@@ -1,0 +1,233 @@
+#include "stream.h"
+
+#include <cstring>
+
+#include "host.h"
+#include "io_check.h"
+
+namespace text {
+
+namespace {
+
+TextStream inputStream;
+TextStream outputStream;
+
+bool isStandardInput(const TextStream& stream) { return &stream == &inputStream; }
+bool isStandardOutput(const TextStream& stream) { return &stream == &outputStream; }
+
+void resetStream(TextStream& stream, int standardHandle) {
+  stream.mode = StreamMode::closed;
+  stream.name[0] = '\0';
+  stream.standardHandle = standardHandle;
+  stream.handle = -1;
+  stream.flushesEachStatement = false;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+bool isNamed(const TextStream& stream) { return stream.name[0] != '\0'; }
+
+// Writes the buffered bytes to the handle. On failure the bytes are dropped:
+// the code is pending and the run ends at the next I/O check.
+void writeOutBuffer(TextStream& stream) {
+  if (stream.position == 0) return;
+  const host::TransferResult result = host::writeAll(stream.handle, stream.buffer, stream.position);
+  stream.position = 0;
+  if (result.code != 0) setIoError(result.code);
+}
+
+bool readyForInput(TextStream& stream) {
+  if (stream.mode == StreamMode::closed && isStandardInput(stream)) openRead(stream);
+  if (stream.mode == StreamMode::input) return true;
+  setIoError(kNotOpenForInput);
+  return false;
+}
+
+bool readyForOutput(TextStream& stream) {
+  if (stream.mode == StreamMode::closed && isStandardOutput(stream)) openWrite(stream);
+  if (stream.mode == StreamMode::output) return true;
+  setIoError(kNotOpenForOutput);
+  return false;
+}
+
+void closeIfOpen(TextStream& stream) {
+  if (stream.mode != StreamMode::closed) close(stream);
+}
+
+}  // namespace
+
+TextStream& standardInput() { return inputStream; }
+TextStream& standardOutput() { return outputStream; }
+
+void resetStandardStreams() {
+  resetStream(inputStream, host::kStandardInput);
+  resetStream(outputStream, host::kStandardOutput);
+}
+
+void bind(TextStream& stream, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (length >= sizeof stream.name) {
+    // No host accepts a path this long; the open will fail as it would there.
+    std::memset(stream.name, 'x', sizeof stream.name - 1);
+    stream.name[sizeof stream.name - 1] = '\0';
+    return;
+  }
+  std::memcpy(stream.name, name, length + 1);
+}
+
+void openRead(TextStream& stream) {
+  closeIfOpen(stream);
+  int handle = host::kStandardInput;
+  if (isNamed(stream)) {
+    const host::OpenResult opened = host::openExisting(stream.name);
+    if (opened.code != 0) {
+      setIoError(opened.code);
+      return;
+    }
+    handle = opened.handle;
+  }
+  stream.handle = handle;
+  stream.mode = StreamMode::input;
+  stream.flushesEachStatement = false;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+void openWrite(TextStream& stream) {
+  closeIfOpen(stream);
+  int handle = host::kStandardOutput;
+  if (isNamed(stream)) {
+    const host::OpenResult opened = host::createOrTruncate(stream.name);
+    if (opened.code != 0) {
+      setIoError(opened.code);
+      return;
+    }
+    handle = opened.handle;
+  }
+  const int device = host::isCharacterDevice(handle);
+  if (device < 0) {
+    if (isNamed(stream)) (void)host::closeHandle(handle);
+    setIoError(kNotOpenForOutput);
+    return;
+  }
+  stream.handle = handle;
+  stream.mode = StreamMode::output;
+  stream.flushesEachStatement = device == 1;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+void close(TextStream& stream) {
+  if (stream.mode == StreamMode::closed) {
+    setIoError(kStreamNotOpen);
+    return;
+  }
+  if (stream.mode == StreamMode::output) writeOutBuffer(stream);
+  if (isNamed(stream)) {
+    const int code = host::closeHandle(stream.handle);
+    if (code != 0) setIoError(code);
+  }
+  stream.handle = -1;
+  stream.mode = StreamMode::closed;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+void flushPendingOutput() {
+  if (outputStream.mode != StreamMode::output) return;
+  const int pending = pendingIoError();
+  writeOutBuffer(outputStream);
+  setIoError(pending);
+}
+
+void closeStandardStreams() {
+  closeIfOpen(inputStream);
+  closeIfOpen(outputStream);
+  (void)takeIoError();
+}
+
+int peekByte(TextStream& stream) {
+  if (!readyForInput(stream)) return kEndOfInput;
+  if (stream.position == stream.end) {
+    const host::TransferResult got = host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+    stream.position = 0;
+    stream.end = got.count;
+    if (got.code != 0) setIoError(got.code);
+    if (got.count == 0) return kEndOfInput;
+  }
+  const unsigned char byte = stream.buffer[stream.position];
+  return byte == kCtrlZ ? kEndOfInput : byte;
+}
+
+void skipByte(TextStream& stream) {
+  if (stream.position < stream.end) ++stream.position;
+}
+
+std::size_t readToken(TextStream& stream, char* token, std::size_t maxLength) {
+  int byte = peekByte(stream);
+  while (byte != kEndOfInput && byte <= ' ') {
+    skipByte(stream);
+    byte = peekByte(stream);
+  }
+  std::size_t length = 0;
+  while (length < maxLength && byte != kEndOfInput && byte > ' ') {
+    token[length++] = static_cast<char>(byte);
+    skipByte(stream);
+    if (length < maxLength) byte = peekByte(stream);
+  }
+  return length;
+}
+
+void skipToLineEnd(TextStream& stream) {
+  for (int byte = peekByte(stream); byte != kEndOfInput; byte = peekByte(stream)) {
+    skipByte(stream);
+    if (byte == '\n') return;
+  }
+}
+
+void writeBytes(TextStream& stream, const char* bytes, std::size_t count) {
+  if (!readyForOutput(stream)) return;
+  while (count > 0) {
+    std::size_t room = kStreamBufferSize - stream.position;
+    if (room == 0) {
+      writeOutBuffer(stream);
+      room = kStreamBufferSize;
+    }
+    const std::size_t piece = count < room ? count : room;
+    std::memcpy(stream.buffer + stream.position, bytes, piece);
+    stream.position += piece;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+void writeBlanks(TextStream& stream, int count) {
+  static constexpr char kBlanks[] = "                                ";
+  while (count > 0) {
+    const int piece = count < 32 ? count : 32;
+    writeBytes(stream, kBlanks, static_cast<std::size_t>(piece));
+    count -= piece;
+  }
+}
+
+void writeChar(TextStream& stream, char c, int width) {
+  writeBlanks(stream, width - 1);
+  writeBytes(stream, &c, 1);
+}
+
+void writeString(TextStream& stream, const char* s, int width) {
+  const std::size_t length = std::strlen(s);
+  writeBlanks(stream, width - static_cast<int>(length));
+  writeBytes(stream, s, length);
+}
+
+void writeLineEnd(TextStream& stream) {
+  writeBytes(stream, "\r\n", 2);
+  endWriteStatement(stream);
+}
+
+void endWriteStatement(TextStream& stream) {
+  if (stream.mode == StreamMode::output && stream.flushesEachStatement) writeOutBuffer(stream);
+}
+
+}  // namespace text

@@ -1,0 +1,72 @@
+// TextStream: a buffered byte stream over a standard handle or a named file.
+//
+// Every failure only sets the pending I/O code (io_check.h). The standard
+// input and output streams open themselves on first use.
+#pragma once
+
+#include <cstddef>
+
+namespace text {
+
+enum class StreamMode { closed, input, output };
+
+inline constexpr std::size_t kStreamBufferSize = 128;
+inline constexpr int kEndOfInput = -1;
+inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
+
+struct TextStream {
+  StreamMode mode = StreamMode::closed;
+  char name[1024] = {};  // empty: the process's standard handle
+  int standardHandle = 0;
+  int handle = -1;
+  // The flush action: true for a stream open for output on a character
+  // device, whose buffer is written out at the end of every write statement.
+  bool flushesEachStatement = false;
+  unsigned char buffer[kStreamBufferSize] = {};
+  std::size_t position = 0;  // next byte to hand out (input) or to fill (output)
+  std::size_t end = 0;       // end of valid data (input)
+};
+
+TextStream& standardInput();
+TextStream& standardOutput();
+
+// Puts both standard streams back into their state at program start.
+void resetStandardStreams();
+
+// Sets the file name of a closed stream; nothing is opened.
+void bind(TextStream& stream, const char* name);
+void openRead(TextStream& stream);
+void openWrite(TextStream& stream);
+void close(TextStream& stream);
+
+// Writes out the buffered output of the standard output stream (used before
+// a failure report). Failures are ignored.
+void flushPendingOutput();
+// Program end: closes both standard streams; failures are not reported.
+void closeStandardStreams();
+
+// --- bytes and tokens (for the number readers) ---
+
+// The next byte without consuming it, or kEndOfInput. Opens the standard
+// input on first use; a stream not open for input sets code 104.
+int peekByte(TextStream& stream);
+void skipByte(TextStream& stream);
+// Skips blanks (bytes 0..32) and collects the following non-blank bytes, at
+// most `maxLength`. Returns the length; 0 means the input ended first.
+std::size_t readToken(TextStream& stream, char* token, std::size_t maxLength);
+
+// Discards the rest of the current line, LF included.
+void skipToLineEnd(TextStream& stream);
+
+// --- writing ---
+
+void writeBytes(TextStream& stream, const char* bytes, std::size_t count);
+void writeBlanks(TextStream& stream, int count);
+void writeChar(TextStream& stream, char c, int width = 0);
+void writeString(TextStream& stream, const char* s, int width = 0);
+// Writes CR LF, then runs the flush action.
+void writeLineEnd(TextStream& stream);
+// Ends a write statement that has no line end: runs the flush action.
+void endWriteStatement(TextStream& stream);
+
+}  // namespace text

@@ -1,0 +1,38 @@
+// primesplit: reads one integer from standard input and writes it, "=" and
+// its prime factors joined by "*", found by trial division. No line end.
+#include "factorize.h"
+#include "io_check.h"
+#include "run.h"
+#include "statements.h"
+
+namespace {
+
+void factorizeOneNumber() {
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+
+  const std::int32_t n = text::readInteger(in);
+  text::ioCheck();
+
+  text::write(out, n, '=');
+  text::ioCheck();
+
+  // Each factor is written as soon as the division loop finds it.
+  primesplit::Division division{n};
+  while (const std::int32_t factor = primesplit::nextFactor(division)) {
+    text::write(out, factor);
+    text::ioCheck();
+    if (division.rest != 1) {
+      text::write(out, '*');
+      text::ioCheck();
+    }
+  }
+  if (division.rest != 1) {
+    text::write(out, division.rest);
+    text::ioCheck();
+  }
+}
+
+}  // namespace
+
+int main() { return text::runProgram(text::kExceptionToStdErr, factorizeOneNumber); }

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Runs a table of black-box cases against one built program.
+
+usage: blackbox.py CASES.py EXECUTABLE [KEY=VALUE ...]
+
+CASES.py defines `cases(env)` returning a list of Case. `env` holds the
+executable path and the KEY=VALUE pairs given on the command line. Each case
+runs in a fresh temporary directory with the given standard input and files;
+standard output, standard error, the exit code and the files afterwards are
+compared byte for byte, except where a Pattern is given (report locations).
+"""
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from typing import Callable, Optional, Union
+
+LOCATION = rb"[0-9A-F]{8}"
+ABSENT = object()  # a file that must not exist after the run
+
+
+@dataclass
+class Pattern:
+    regex: bytes
+
+    def matches(self, data: bytes) -> bool:
+        return re.fullmatch(self.regex, data, re.DOTALL) is not None
+
+
+Expected = Union[bytes, Pattern]
+
+
+def exception_report(class_name: str, message: str, module: str, layout: str = "crlf") -> Pattern:
+    """The exception report; the message gets its final '.' here."""
+    msg = message if message.endswith(".") or not message else message + "."
+    first = b"Exception " + class_name.encode() + b" in module " + module.encode() + b" at " + LOCATION + rb"\."
+    second = re.escape(msg.encode())
+    if layout == "crlf":
+        return Pattern(first + b"\r\n" + second + b"\r\n\r\n")
+    return Pattern(first + b"\n" + second + b"\r\n")
+
+
+IO_MESSAGES = {2: "File not found", 3: "Invalid filename", 4: "Too many open files",
+               5: "File access denied", 100: "Read beyond end of file", 101: "Disk full",
+               106: "Invalid numeric input"}
+
+
+def io_report(code: int, module: str, layout: str = "crlf") -> Pattern:
+    return exception_report("EInOutError", IO_MESSAGES.get(code, "I/O error %d" % code), module, layout)
+
+
+def runtime_error(number: int, before: bytes = b"") -> Pattern:
+    return Pattern(re.escape(before) + b"Runtime error " + ("%3d" % number).encode() + b" at " + LOCATION + b"\r\n")
+
+
+@dataclass
+class Case:
+    name: str
+    stdin: bytes = b""
+    files: dict = field(default_factory=dict)           # name -> bytes, created before the run
+    stdout: Expected = b""
+    stderr: Expected = b""
+    exit: int = 0
+    expect_files: dict = field(default_factory=dict)    # name -> bytes | Pattern | ABSENT
+    setup: Optional[Callable[[str], None]] = None       # extra preparation of the directory
+    stdout_path: Optional[str] = None                   # run with standard output sent here
+    workdir: Optional[str] = None                       # run here instead of a fresh directory
+    skip_if_root: bool = False                          # permission tests mean nothing as root
+
+
+def show(data) -> str:
+    if isinstance(data, Pattern):
+        return "pattern " + repr(data.regex)
+    return repr(data)
+
+
+def same(expected: Expected, actual: bytes) -> bool:
+    if isinstance(expected, Pattern):
+        return expected.matches(actual)
+    return expected == actual
+
+
+def run_case(executable: str, case: Case) -> list:
+    problems = []
+    temporary = tempfile.mkdtemp(prefix="blackbox-")
+    directory = case.workdir or temporary
+    try:
+        for name, content in case.files.items():
+            path = os.path.join(directory, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as handle:
+                handle.write(content)
+        if case.setup:
+            case.setup(directory)
+        stdout_target = subprocess.PIPE
+        sink = None
+        if case.stdout_path:
+            sink = open(case.stdout_path, "wb")
+            stdout_target = sink
+        try:
+            result = subprocess.run([executable], input=case.stdin, stdout=stdout_target,
+                                    stderr=subprocess.PIPE, cwd=directory, timeout=20)
+        finally:
+            if sink:
+                sink.close()
+        stdout = result.stdout if result.stdout is not None else b""
+        if not same(case.stdout, stdout):
+            problems.append("stdout: expected %s, got %r" % (show(case.stdout), stdout))
+        if not same(case.stderr, result.stderr):
+            problems.append("stderr: expected %s, got %r" % (show(case.stderr), result.stderr))
+        if result.returncode != case.exit:
+            problems.append("exit code: expected %d, got %d" % (case.exit, result.returncode))
+        for name, expected in case.expect_files.items():
+            path = os.path.join(directory, name)
+            if expected is ABSENT:
+                if os.path.lexists(path):
+                    problems.append("%s: expected to be absent" % name)
+                continue
+            if not os.path.isfile(path):
+                problems.append("%s: missing" % name)
+                continue
+            with open(path, "rb") as handle:
+                content = handle.read()
+            if not same(expected, content):
+                problems.append("%s: expected %s, got %r" % (name, show(expected), content))
+    except subprocess.TimeoutExpired:
+        problems.append("timed out")
+    finally:
+        # Permission tests may leave unreadable entries behind.
+        for root, dirs, files in os.walk(temporary):
+            for entry in dirs + files:
+                try:
+                    os.chmod(os.path.join(root, entry), 0o700)
+                except OSError:
+                    pass
+        shutil.rmtree(temporary, ignore_errors=True)
+    return problems
+
+
+def load_cases(path: str, env: dict) -> list:
+    # Case tables import this module by name; let them share its classes.
+    sys.modules.setdefault("blackbox", sys.modules[__name__])
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    spec = importlib.util.spec_from_file_location("cases_module", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.cases(env)
+
+
+def main() -> int:
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    env = {"executable": os.path.abspath(sys.argv[2])}
+    for pair in sys.argv[3:]:
+        key, _, value = pair.partition("=")
+        env[key] = value
+    cases = load_cases(sys.argv[1], env)
+    failures = 0
+    is_root = os.geteuid() == 0
+    for case in cases:
+        if case.skip_if_root and is_root:
+            print("SKIP %s (running as root)" % case.name)
+            continue
+        problems = run_case(env["executable"], case)
+        if problems:
+            failures += 1
+            print("FAIL %s" % case.name)
+            for problem in problems:
+                print("     " + problem)
+    print("%d of %d cases passed" % (len(cases) - failures, len(cases)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "integer_text.h"
+#include "statements.h"
+#include "stream_fixture.h"
+
+namespace {
+
+using text::pendingIoError;
+using text::readInteger;
+
+TEST_F(StreamTest, NumbersAreSeparatedByAnyBlanks) {
+  text::TextStream& in = inputFrom(" \t1\r\n2\x01\x1f" "3\n\n  -4");
+  EXPECT_EQ(readInteger(in), 1);
+  EXPECT_EQ(readInteger(in), 2);
+  EXPECT_EQ(readInteger(in), 3);
+  EXPECT_EQ(readInteger(in), -4);
+  EXPECT_EQ(readInteger(in), 0);  // end of input: 0 and no error
+  EXPECT_EQ(readInteger(in), 0);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, CtrlZEndsTheInputAndIsNeverConsumed) {
+  text::TextStream& in = inputFrom("5\x1a 6\n7");
+  EXPECT_EQ(readInteger(in), 5);
+  EXPECT_EQ(readInteger(in), 0);
+  text::skipToLineEnd(in);
+  EXPECT_EQ(readInteger(in), 0);
+  EXPECT_EQ(text::peekByte(in), text::kEndOfInput);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, LongTokenIsSplitAfter32Bytes) {
+  text::TextStream& in = inputFrom(std::string(31, '0') + "12345");
+  EXPECT_EQ(readInteger(in), 1);  // "000...01"
+  EXPECT_EQ(readInteger(in), 2345);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, TokensCrossTheBufferBoundary) {
+  // The 128-byte buffer refills in the middle of the second number.
+  text::TextStream& in = inputFrom(std::string(125, ' ') + "1 23456 7");
+  EXPECT_EQ(readInteger(in), 1);
+  EXPECT_EQ(readInteger(in), 23456);
+  EXPECT_EQ(readInteger(in), 7);
+}
+
+TEST_F(StreamTest, MalformedTokenLeavesCode106AndReadingGoesOn) {
+  text::TextStream& in = inputFrom("1 2y 3");
+  EXPECT_EQ(readInteger(in), 1);
+  (void)readInteger(in);
+  EXPECT_EQ(readInteger(in), 3);
+  EXPECT_EQ(pendingIoError(), text::kInvalidNumber);
+}
+
+TEST_F(StreamTest, SkipToLineEndTakesLfWithOrWithoutCr) {
+  text::TextStream& in = inputFrom("1 rest\r\n2 rest\n3 a\rb\n4");
+  const int expected[] = {1, 2, 3, 4};
+  for (const int value : expected) {
+    EXPECT_EQ(readInteger(in), value);
+    text::skipToLineEnd(in);
+  }
+  // A lone CR does not end a line: "3 a\rb\n" is skipped as one line.
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, FailedAutomaticOpenLeavesCode104ForTheRead) {
+  const std::string missing = path("missing.txt");
+  text::bind(text::standardInput(), missing.c_str());
+  EXPECT_EQ(readInteger(text::standardInput()), 0);
+  EXPECT_EQ(text::takeIoError(), text::kNotOpenForInput);
+}
+
+TEST_F(StreamTest, OpenOfMissingFileOrDirectoryGivesItsCode) {
+  text::TextStream& in = text::standardInput();
+  const std::string missing = path("missing.txt");
+  text::bind(in, missing.c_str());
+  text::openRead(in);
+  EXPECT_EQ(text::takeIoError(), 2);
+  EXPECT_EQ(in.mode, text::StreamMode::closed);
+
+  const std::string noDirectory = path("nowhere/input.txt");
+  text::bind(in, noDirectory.c_str());
+  text::openRead(in);
+  EXPECT_EQ(text::takeIoError(), 3);
+
+  text::bind(in, directory_.c_str());  // a directory cannot be read as a file
+  text::openRead(in);
+  EXPECT_EQ(text::takeIoError(), 5);
+}
+
+TEST_F(StreamTest, OutputIsBufferedIn128ByteBlocksAndWrittenOnClose) {
+  text::TextStream& out = outputToFile();
+  const std::string line(100, 'a');
+  text::writeString(out, line.c_str());
+  EXPECT_EQ(readFile("output.txt"), "");  // still in the buffer
+  text::writeString(out, line.c_str());
+  EXPECT_EQ(readFile("output.txt").size(), 128u);
+  text::close(out);
+  EXPECT_EQ(readFile("output.txt"), line + line);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, CreatingOutputEmptiesAnOldLongerFile) {
+  writeFile("output.txt", std::string(500, 'x'));
+  text::TextStream& out = outputToFile();
+  text::writeLine(out, "NONE");
+  text::close(out);
+  EXPECT_EQ(readFile("output.txt"), "NONE\r\n");
+}
+
+TEST_F(StreamTest, WidthsPadOnTheLeftAndNeverCut) {
+  text::TextStream& out = outputToFile();
+  text::writeInteger(out, -42, 6);
+  text::writeInteger(out, 123456, 2);
+  text::writeChar(out, '*', 3);
+  text::writeString(out, "ab", 4);
+  text::writeString(out, "abcdef", 2);
+  text::writeLineEnd(out);
+  text::close(out);
+  EXPECT_EQ(readFile("output.txt"), "   -42123456  *  ababcdef\r\n");
+}
+
+TEST_F(StreamTest, ClosedStreamsReportTheirCodes) {
+  text::close(text::standardInput());
+  EXPECT_EQ(text::takeIoError(), text::kStreamNotOpen);
+  text::writeString(text::standardInput(), "x");  // never open for output
+  EXPECT_EQ(text::takeIoError(), text::kNotOpenForOutput);
+}
+
+TEST_F(StreamTest, FullDeviceFailsTheStatementThatFlushes) {
+  text::TextStream& out = text::standardOutput();
+  text::bind(out, "/dev/full");
+  text::openWrite(out);
+  ASSERT_EQ(pendingIoError(), 0);
+  EXPECT_TRUE(out.flushesEachStatement);  // a character device
+  text::write(out, 12, '=');
+  EXPECT_EQ(text::takeIoError(), 101);
+}
+
+}  // namespace
