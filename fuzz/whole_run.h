@@ -1,0 +1,92 @@
+// Runs a program's whole run in-process on bytes from the fuzzer.
+//
+// The program's main.cpp is compiled with `main` renamed to `programMain`,
+// so each input runs exactly the code the program runs. Standard input is a
+// memory file holding the bytes; standard output and error go to /dev/null.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+int programMain();
+
+namespace fuzzing {
+
+class Redirect {
+ public:
+  Redirect(int target, int replacement) : target_(target), saved_(dup(target)) {
+    dup2(replacement, target_);
+  }
+  ~Redirect() {
+    dup2(saved_, target_);
+    close(saved_);
+  }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  int target_;
+  int saved_;
+};
+
+inline int memoryFile(const std::uint8_t* data, std::size_t size) {
+  const int handle = memfd_create("fuzz-input", 0);
+  if (handle < 0) std::abort();
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = write(handle, data + done, size - done);
+    if (put <= 0) std::abort();
+    done += static_cast<std::size_t>(put);
+  }
+  lseek(handle, 0, SEEK_SET);
+  return handle;
+}
+
+// Runs programMain() with `data` as standard input; returns its exit code.
+inline int runWithStandardInput(const std::uint8_t* data, std::size_t size) {
+  const int input = memoryFile(data, size);
+  const int sink = open("/dev/null", O_WRONLY);
+  int exitCode;
+  {
+    Redirect in(0, input);
+    Redirect out(1, sink);
+    Redirect err(2, sink);
+    exitCode = programMain();
+  }
+  close(input);
+  close(sink);
+  return exitCode;
+}
+
+// Runs programMain() in a scratch directory (made once per process) holding
+// `data` as "input.txt"; output.txt is removed first. Returns the exit code.
+inline int runWithInputFile(const std::uint8_t* data, std::size_t size) {
+  static const std::string directory = [] {
+    char pattern[] = "/tmp/fuzz-run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    return std::string(pattern);
+  }();
+  if (chdir(directory.c_str()) != 0) std::abort();
+  unlink("output.txt");
+  const int file = open("input.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0) std::abort();
+  if (size > 0 && write(file, data, size) != static_cast<ssize_t>(size)) std::abort();
+  close(file);
+  const int sink = open("/dev/null", O_WRONLY);
+  int exitCode;
+  {
+    Redirect out(1, sink);
+    Redirect err(2, sink);
+    exitCode = programMain();
+  }
+  close(sink);
+  return exitCode;
+}
+
+}  // namespace fuzzing
