@@ -49,7 +49,9 @@ void resetArithmetic() {
 // The functions below are not inlined, so that their return address names
 // the step that faulted.
 
-__attribute__((noinline)) void checkArithmeticFlags() { checkFlagsAt(__builtin_return_address(0)); }
+__attribute__((noinline)) void checkArithmeticFlags() {
+  checkFlagsAt(__builtin_return_address(0));
+}
 
 __attribute__((noinline)) double storeDouble(Extended value) {
   volatile double stored = static_cast<double>(value);

@@ -1,11 +1,12 @@
 #include "host.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace text::host {
 
@@ -132,6 +133,8 @@ const char* executableName() {
   return slash != nullptr ? slash + 1 : path;
 }
 
-void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void ignoreBrokenPipes() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace text::host

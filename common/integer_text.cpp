@@ -89,7 +89,8 @@ std::size_t formatInteger(std::int64_t v, char* out) {
   char digits[20];
   std::size_t count = 0;
   // The magnitude is taken unsigned so that the most negative value works.
-  std::uint64_t magnitude = v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::uint64_t magnitude =
+      v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

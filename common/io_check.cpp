@@ -8,8 +8,12 @@ namespace {
 int pendingCode = 0;
 }  // namespace
 
-void setIoError(int code) { pendingCode = code; }
-int pendingIoError() { return pendingCode; }
+void setIoError(int code) {
+  pendingCode = code;
+}
+int pendingIoError() {
+  return pendingCode;
+}
 
 int takeIoError() {
   const int code = pendingCode;

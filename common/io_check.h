@@ -7,10 +7,10 @@
 namespace text {
 
 // I/O codes set by the library itself.
-inline constexpr int kStreamNotOpen = 103;    // flush or close of a closed stream
-inline constexpr int kNotOpenForInput = 104;  // read from a stream not open for input
-inline constexpr int kNotOpenForOutput = 105; // write to a stream not open for output
-inline constexpr int kInvalidNumber = 106;    // a token that does not convert
+inline constexpr int kStreamNotOpen = 103;     // flush or close of a closed stream
+inline constexpr int kNotOpenForInput = 104;   // read from a stream not open for input
+inline constexpr int kNotOpenForOutput = 105;  // write to a stream not open for output
+inline constexpr int kInvalidNumber = 106;     // a token that does not convert
 
 void setIoError(int code);
 int pendingIoError();

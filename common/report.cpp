@@ -40,8 +40,8 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
   out[length] = '\0';
 }
 
-[[noreturn]] void endWithReport(const char* className, const char* message,
-                                int runtimeErrorNumber, std::uint32_t location) {
+[[noreturn]] void endWithReport(const char* className, const char* message, int runtimeErrorNumber,
+                                std::uint32_t location) {
   // Everything the program wrote before the failure goes out first.
   flushPendingOutput();
   const ProgramTraits& traits = programTraits();
@@ -56,17 +56,20 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
     exitCode = runtimeErrorNumber & 0xFF;
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
-  const int handle = traits.destination == ReportDestination::standardError
-                         ? host::kStandardError
-                         : host::kStandardOutput;
+  const int handle = traits.destination == ReportDestination::standardError ? host::kStandardError
+                                                                            : host::kStandardOutput;
   host::writeReportText(handle, text, length);
   throw RunEnded{exitCode};
 }
 
 }  // namespace
 
-const ProgramTraits& programTraits() { return currentTraits; }
-void setProgramTraits(const ProgramTraits& traits) { currentTraits = traits; }
+const ProgramTraits& programTraits() {
+  return currentTraits;
+}
+void setProgramTraits(const ProgramTraits& traits) {
+  currentTraits = traits;
+}
 
 std::uint32_t codeLocation(const void* returnAddress) {
   const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
@@ -97,8 +100,8 @@ const char* ioErrorMessage(int code, char* buffer) {
 }
 
 std::size_t formatExceptionReport(char* out, std::size_t capacity, const char* className,
-                                  const char* message, const char* module,
-                                  std::uint32_t location, ReportLayout layout) {
+                                  const char* message, const char* module, std::uint32_t location,
+                                  ReportLayout layout) {
   char where[16];
   std::snprintf(where, sizeof where, "%08X", static_cast<unsigned>(location));
   std::size_t length = 0;

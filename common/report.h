@@ -40,8 +40,8 @@ const char* ioErrorMessage(int code, char* buffer);
 
 // Builds the report text (exposed for tests). Returns its length.
 std::size_t formatExceptionReport(char* out, std::size_t capacity, const char* className,
-                                  const char* message, const char* module,
-                                  std::uint32_t location, ReportLayout layout);
+                                  const char* message, const char* module, std::uint32_t location,
+                                  ReportLayout layout);
 std::size_t formatRuntimeErrorReport(char* out, std::size_t capacity, int number,
                                      std::uint32_t location);
 

@@ -20,11 +20,15 @@ namespace text {
 struct RealField;
 void writeItem(TextStream& stream, const RealField& field);
 
-inline void writeItem(TextStream& stream, char c) { writeChar(stream, c); }
-inline void writeItem(TextStream& stream, const char* s) { writeString(stream, s); }
+inline void writeItem(TextStream& stream, char c) {
+  writeChar(stream, c);
+}
+inline void writeItem(TextStream& stream, const char* s) {
+  writeString(stream, s);
+}
 template <std::integral T>
-  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-inline void writeItem(TextStream& stream, T v) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) inline void writeItem(TextStream& stream,
+                                                                                 T v) {
   writeInteger(stream, static_cast<std::int64_t>(v));
 }
 

@@ -12,8 +12,12 @@ namespace {
 TextStream inputStream;
 TextStream outputStream;
 
-bool isStandardInput(const TextStream& stream) { return &stream == &inputStream; }
-bool isStandardOutput(const TextStream& stream) { return &stream == &outputStream; }
+bool isStandardInput(const TextStream& stream) {
+  return &stream == &inputStream;
+}
+bool isStandardOutput(const TextStream& stream) {
+  return &stream == &outputStream;
+}
 
 void resetStream(TextStream& stream, int standardHandle) {
   stream.mode = StreamMode::closed;
@@ -25,7 +29,9 @@ void resetStream(TextStream& stream, int standardHandle) {
   stream.end = 0;
 }
 
-bool isNamed(const TextStream& stream) { return stream.name[0] != '\0'; }
+bool isNamed(const TextStream& stream) {
+  return stream.name[0] != '\0';
+}
 
 // Writes the buffered bytes to the handle. On failure the bytes are dropped:
 // the code is pending and the run ends at the next I/O check.
@@ -56,8 +62,12 @@ void closeIfOpen(TextStream& stream) {
 
 }  // namespace
 
-TextStream& standardInput() { return inputStream; }
-TextStream& standardOutput() { return outputStream; }
+TextStream& standardInput() {
+  return inputStream;
+}
+TextStream& standardOutput() {
+  return outputStream;
+}
 
 void resetStandardStreams() {
   resetStream(inputStream, host::kStandardInput);
@@ -149,7 +159,8 @@ void closeStandardStreams() {
 int peekByte(TextStream& stream) {
   if (!readyForInput(stream)) return kEndOfInput;
   if (stream.position == stream.end) {
-    const host::TransferResult got = host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+    const host::TransferResult got =
+        host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
     stream.position = 0;
     stream.end = got.count;
     if (got.code != 0) setIoError(got.code);

@@ -25,7 +25,7 @@ struct ProgramTraits {
 };
 
 // The usual setting: exception report on standard error, CR LF layout.
-inline constexpr ProgramTraits kExceptionToStdErr{
-    true, ReportForm::exception, ReportLayout::crlf, ReportDestination::standardError};
+inline constexpr ProgramTraits kExceptionToStdErr{true, ReportForm::exception, ReportLayout::crlf,
+                                                  ReportDestination::standardError};
 
 }  // namespace text

@@ -35,4 +35,6 @@ void factorizeOneNumber() {
 
 }  // namespace
 
-int main() { return text::runProgram(text::kExceptionToStdErr, factorizeOneNumber); }
+int main() {
+  return text::runProgram(text::kExceptionToStdErr, factorizeOneNumber);
+}

@@ -8,8 +8,8 @@ namespace {
 
 std::string exceptionReport(const char* message, text::ReportLayout layout) {
   char out[512];
-  const std::size_t length = text::formatExceptionReport(out, sizeof out, "EInOutError", message,
-                                                         "prog", 0x1A2Bu, layout);
+  const std::size_t length =
+      text::formatExceptionReport(out, sizeof out, "EInOutError", message, "prog", 0x1A2Bu, layout);
   return {out, length};
 }
 
@@ -38,9 +38,15 @@ TEST(Report, RuntimeErrorNumberIsRightAlignedInThreePlaces) {
 TEST(Report, IoMessages) {
   char buffer[32];
   const std::pair<int, const char*> table[] = {
-      {2, "File not found"},        {3, "Invalid filename"},  {4, "Too many open files"},
-      {5, "File access denied"},    {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},   {1005, "I/O error 1005"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {1005, "I/O error 1005"},
   };
   for (const auto& [code, message] : table) {
     EXPECT_STREQ(text::ioErrorMessage(code, buffer), message);

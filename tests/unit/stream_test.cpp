@@ -10,7 +10,9 @@ using text::pendingIoError;
 using text::readInteger;
 
 TEST_F(StreamTest, NumbersAreSeparatedByAnyBlanks) {
-  text::TextStream& in = inputFrom(" \t1\r\n2\x01\x1f" "3\n\n  -4");
+  text::TextStream& in = inputFrom(
+      " \t1\r\n2\x01\x1f"
+      "3\n\n  -4");
   EXPECT_EQ(readInteger(in), 1);
   EXPECT_EQ(readInteger(in), 2);
   EXPECT_EQ(readInteger(in), 3);
