@@ -4,11 +4,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/install-deps.sh
-cmake --preset release -DCN_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset release -j "$(nproc)"
-bin=$root/build/release
+bin=$root/build/demo
 work=$(mktemp -d /tmp/demo-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# latticecross works in a directory fixed when it is built; the demo builds
+# it with a scratch directory of its own.
+cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCN_BUILD_TESTS=OFF \
+  -DLATTICECROSS_WORKDIR="$bin/latticecross-work" >/dev/null
+cmake --build "$bin" -j "$(nproc)"
 
 show() {  # show LABEL BYTES: the bytes with CR and LF made visible
   printf '%s: ' "$1"
@@ -45,6 +48,4 @@ stdin_program trikind $'0 0 4 0 0 3\n\n'
 stdin_program quadroots $'1 -3 2\n\n'
 file_program segcross $'0 0 2 2 0 2 2 0\n'
 file_program gridfill $'2 2\n3 3\n3 3\n1 -1\n-1 1\n'
-if [[ -x $bin/latticecross/latticecross ]]; then
-  file_program latticecross $'0 0 4 4 0 4 4 0\n' "$(cat "$bin/latticecross/workdir.txt")"
-fi
+file_program latticecross $'0 0 4 4 0 4 4 0\n' "$bin/latticecross-work"
