@@ -1,0 +1,71 @@
+// Matrix completion: the unknown cells of an integer matrix are filled so
+// that every row and every column reaches its given sum.
+//
+// The known cells are taken off the sums; the remaining sums become a flow
+// network (source -> row -> column -> sink, with an arc each way between the
+// row and the column of every unknown cell) and each unknown cell gets the
+// net flow between its row and its column.
+#pragma once
+
+#include <cstdint>
+
+#include "max_flow.h"
+
+namespace gridfill {
+
+inline constexpr int kMaxRows = 200;
+inline constexpr int kMaxColumns = 200;
+// Rows, columns, source and sink must fit the network's node numbers.
+inline constexpr int kMaxRowsAndColumns = kMaxNodes - 2;
+
+// The value that marks an unknown cell.
+inline constexpr Amount kUnknown = -1;
+
+// The capacity of each of the two arcs of an unknown cell: more than any flow
+// can reach (at most 200 rows of at most 201 * 2^32 each), so these arcs
+// never limit a path.
+inline constexpr Amount CellCapacity = Amount{1} << 62;
+
+// True when N rows and M columns fit the storage and the network.
+bool sizesInRange(std::int64_t N, std::int64_t M);
+
+struct SumPair {
+  Amount RowSum = 0;
+  Amount ColSum = 0;
+};
+
+// One matrix with its sums, indexed from 1. Cells hold 64-bit values because
+// a filled cell can lie outside the 32-bit range of the values read.
+struct Grid {
+  int N = 0;
+  int M = 0;
+  Amount Cells[kMaxRows + 1][kMaxColumns + 1] = {};
+  // Entry k: the given sum of row k and of column k.
+  SumPair Sums[kMaxRows + 1] = {};
+  // Entry k: the given sum less the known cells of row k and of column k.
+  SumPair Remaining[kMaxRows + 1] = {};
+
+  void clear();
+};
+
+enum class Answer {
+  failureMarker,  // no completion over the network: the answer is -1
+  matrix,         // every unknown cell is filled and every sum is met
+};
+
+// The whole computation after reading: remaining sums, their check, the
+// network, MaxFlow, FillCells and the final check of every sum. Fills the
+// grid's cells when the answer is a matrix. `network` is working storage.
+Answer completeMatrix(Grid& grid, Network& network);
+
+// The steps of completeMatrix.
+void subtractKnownCells(Grid& grid);
+bool anyRemainingNegative(const Grid& grid);
+// Rows are nodes 1..N, columns N+1..N+M, Source N+M+1, Sink N+M+2.
+void buildNetwork(const Grid& grid, Network& network);
+// Each unknown cell (i, j) becomes Flow[i][N+j] - Flow[N+j][i]: the flow can
+// cross a cell in either direction, so the value may be negative.
+void FillCells(Grid& grid, const Network& network);
+bool everySumMet(const Grid& grid);
+
+}  // namespace gridfill

@@ -1,0 +1,81 @@
+// gridfill: reads a matrix whose unknown cells are -1, with the sum of every
+// row and every column, from "input.txt" and writes it to "output.txt" with
+// the unknown cells filled so that every sum is met, or -1 when that cannot
+// be done.
+#include <cstdint>
+
+#include "completion.h"
+#include "io_check.h"
+#include "report.h"
+#include "run.h"
+#include "statements.h"
+
+namespace {
+
+// Fixed storage for the largest matrix and network; cleared at the start of
+// every run.
+gridfill::Grid grid;
+gridfill::Network network;
+
+// Not inlined, so that the report's location names the check in the run.
+[[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
+  text::reportException("ERangeError", "Matrix size out of range", 201,
+                        text::codeLocation(__builtin_return_address(0)));
+}
+
+void completeOneMatrix() {
+  grid.clear();
+  network.clear();
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+
+  // The output file exists, empty, before the input is even opened.
+  text::bind(out, "output.txt");
+  text::openWrite(out);
+  text::ioCheck();
+  text::bind(in, "input.txt");
+  text::openRead(in);
+  text::ioCheck();
+
+  std::int32_t N = 0;
+  std::int32_t M = 0;
+  text::readIntegers(in, N, M);
+  text::ioCheck();
+  // Larger sizes would not fit the storage; nothing more is read.
+  if (!gridfill::sizesInRange(N, M)) reportSizeOutOfRange();
+  grid.N = N;
+  grid.M = M;
+
+  for (int i = 1; i <= N; ++i) grid.Sums[i].RowSum = text::readInteger(in);
+  text::ioCheck();
+  for (int j = 1; j <= M; ++j) grid.Sums[j].ColSum = text::readInteger(in);
+  text::ioCheck();
+  for (int i = 1; i <= N; ++i) {
+    for (int j = 1; j <= M; ++j) grid.Cells[i][j] = text::readInteger(in);
+  }
+  text::ioCheck();
+
+  if (gridfill::completeMatrix(grid, network) == gridfill::Answer::failureMarker) {
+    text::write(out, -1);
+    text::ioCheck();
+    return;
+  }
+
+  // Every cell, then a space; each row ends with a line end. FillCells
+  // leaves no cell unknown, so every cell is written as its value, a filled
+  // -1 included.
+  for (int i = 1; i <= N; ++i) {
+    for (int j = 1; j <= M; ++j) {
+      text::writeInteger(out, grid.Cells[i][j]);
+      text::writeChar(out, ' ');
+    }
+    text::writeLineEnd(out);
+    text::ioCheck();
+  }
+}
+
+}  // namespace
+
+int main() {
+  return text::runProgram(text::kExceptionToStdErr, completeOneMatrix);
+}
