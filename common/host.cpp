@@ -134,7 +134,7 @@ const char* executableName() {
 }
 
 void ignoreBrokenPipes() {
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace text::host

@@ -6,7 +6,8 @@
 #include "host.h"
 #include "stream.h"
 
-extern "C" char __executable_start;  // provided by the linker
+// The start of the executable image, provided by the linker.
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
 namespace text {
 
@@ -94,7 +95,7 @@ const char* ioErrorMessage(int code, char* buffer) {
     case 106:
       return "Invalid numeric input";
     default:
-      std::snprintf(buffer, 32, "I/O error %d", code);
+      (void)std::snprintf(buffer, 32, "I/O error %d", code);
       return buffer;
   }
 }
@@ -103,7 +104,7 @@ std::size_t formatExceptionReport(char* out, std::size_t capacity, const char* c
                                   const char* message, const char* module, std::uint32_t location,
                                   ReportLayout layout) {
   char where[16];
-  std::snprintf(where, sizeof where, "%08X", static_cast<unsigned>(location));
+  (void)std::snprintf(where, sizeof where, "%08X", static_cast<unsigned>(location));
   std::size_t length = 0;
   out[0] = '\0';
   append(out, capacity, length, "Exception ");

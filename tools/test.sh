@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and passes every test: release build with unit and
-# black-box tests, the same under ASan + UBSan, then short fuzz runs.
+# Builds everything and passes every test: release build with unit,
+# black-box, manual page and package tests, the same under ASan + UBSan,
+# clang-tidy and cppcheck, then short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -12,6 +13,9 @@ for preset in release sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== static analysis"
+tools/static-analysis.sh build/release
 
 echo "== fuzz: short runs"
 cmake --preset fuzz >/dev/null
