@@ -1,0 +1,53 @@
+#include "decimal_scaling.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "power_tables.h"
+
+namespace text {
+
+Extended scaleByPowerOfTen(Extended y, int n) {
+  if (n > kLargestDecimalExponent) return std::numeric_limits<Extended>::infinity();
+  if (n < kSmallestDecimalExponent) return 0;
+  const bool down = n < 0;
+  const int m = down ? -n : n;
+  const auto apply = [&](Extended factor) { y = down ? y / factor : y * factor; };
+  apply(kPowersT1[m % 32]);
+  if (const int middle = (m / 32) % 16; middle != 0) apply(kPowersT2[middle]);
+  if (const int high = m / 512; high != 0) apply(kPowersT3[high]);
+  return y;
+}
+
+int binaryExponent(Extended y) {
+  // The 80-bit layout: a 64-bit significand with an explicit leading bit,
+  // then 15 bits of biased exponent and the sign.
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &y, sizeof bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, sizeof significand);
+  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  if (biased != 0) return biased - 16383;
+  // Subnormal: significand * 2^-16445, so p is the top set bit's index
+  // less 16445.
+  int top = 63;
+  while (top > 0 && (significand >> top) == 0) --top;
+  return top - 16445;
+}
+
+DecimalExponent decimalExponent(Extended y) {
+  DecimalExponent result{0, y};
+  if (y == 0) return result;
+  for (;;) {
+    // Floor division by 65536 as an arithmetic shift: rounds towards minus
+    // infinity for negative p as well. |p| <= 16445, so the product fits.
+    const std::int64_t product = static_cast<std::int64_t>(binaryExponent(result.scaled)) * 19728;
+    const int k = static_cast<int>(product >> 16);
+    if (k == 0) return result;
+    result.scaled = scaleByPowerOfTen(result.scaled, -k);
+    result.exponent += k;
+  }
+}
+
+}  // namespace text

@@ -1,0 +1,158 @@
+// The real token syntax and the written forms, case by case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "real_text.h"
+#include "report.h"
+
+namespace {
+
+using text::Extended;
+
+std::string format(Extended x, int w, int d) {
+  char out[text::kRealTextCapacity];
+  const std::size_t length = text::formatReal(x, w, d, out);
+  return {out, length};
+}
+
+Extended parsed(const char* token) {
+  const std::optional<Extended> value = text::parseReal(token);
+  EXPECT_TRUE(value.has_value()) << token;
+  return value.value_or(std::numeric_limits<Extended>::quiet_NaN());
+}
+
+struct Written {
+  const char* token;  // read with parseReal
+  int w;
+  int d;
+  const char* text;
+};
+
+class WrittenForms : public ::testing::TestWithParam<Written> {};
+
+TEST_P(WrittenForms, TokenReadThenWritten) {
+  const Written& c = GetParam();
+  EXPECT_EQ(format(parsed(c.token), c.w, c.d), c.text) << c.token << " " << c.w << ":" << c.d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundingAndSign, WrittenForms,
+    ::testing::Values(
+        // Half up at the wanted digit, after the 18-digit rounding.
+        Written{"0.5", 0, 0, "1"}, Written{"1.5", 0, 0, "2"}, Written{"2.5", 0, 0, "3"},
+        Written{"-0.5", 0, 0, "-1"}, Written{"0.49", 0, 0, "0"}, Written{"2.675", 0, 2, "2.68"},
+        Written{"0.125", 0, 2, "0.13"}, Written{"1", 8, 8, "1.00000000"}, Written{"12", 0, 0, "12"},
+        Written{"0", 0, 0, "0"}, Written{"7", 5, 0, "    7"}, Written{"-7.25", 8, 1, "    -7.3"},
+        // A carry that adds an integer digit.
+        Written{"9.995", 0, 2, "10.00"}, Written{"99.5", 0, 0, "100"},
+        Written{"0.9999999999999999995", 0, 2, "1.00"},
+        Written{"999999.9999999995", 0, 8, "1000000.00000000"},
+        // The sign bit decides the minus.
+        Written{"-0", 0, 10, "-0.0000000000"}, Written{"-1e-11", 0, 10, "-0.0000000000"},
+        Written{"-0.4", 0, 0, "-0"}, Written{"-0", 0, 0, "-0"},
+        // From 10 upward the decimal exponent scales the value first.
+        Written{"10", 0, 0, "10"}, Written{"15.99", 0, 1, "16.0"}, Written{"16", 0, 0, "16"},
+        Written{"1234567.891", 15, 8, "1234567.89100000"},
+        Written{"123456789012345678901234567890", 0, 0, "123456789012345678900000000000"},
+        // Just below 2^120 the fixed form has 37 integer digits; from 2^120
+        // on, the exponent form with a leading blank.
+        Written{"1.3e36", 0, 2, "1300000000000000000000000000000000000.00"},
+        Written{"1329227995784915872903807060280344576", 0, 2, " 1.3E+0036"},
+        Written{"1e40", 0, 0, " 1.0E+0040"}, Written{"1e40", 15, 2, " 1.000000E+0040"},
+        Written{"-1e40", 15, 2, "-1.000000E+0040"},
+        Written{"1e40", 40, 2, "               1.00000000000000000E+0040"},
+        // Infinities from exponents of 5120 and more.
+        Written{"1e5120", 0, 0, "+Inf"}, Written{"-1e5120", 6, 2, "  -Inf"}));
+
+TEST(WrittenForms, Limits) {
+  // Width is limited to 255 and decimals to 216; the text is never cut.
+  EXPECT_EQ(format(1, 1000, 0), std::string(254, ' ') + "1");
+  const std::string many = format(1, 0, 1000);
+  EXPECT_EQ(many.size(), 2u + 216u);
+  EXPECT_EQ(many, "1." + std::string(216, '0'));
+  EXPECT_EQ(format(-1.5L, -3, 1), "-1.5");
+  EXPECT_EQ(format(123.0L, 2, 0), "123");
+}
+
+TEST(WrittenForms, NotANumberAndInfinities) {
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  EXPECT_EQ(format(std::numeric_limits<Extended>::quiet_NaN(), 0, 2), "Nan");
+  EXPECT_EQ(format(std::numeric_limits<Extended>::quiet_NaN(), 5, 2), "  Nan");
+  EXPECT_EQ(format(inf, 0, 2), "+Inf");
+  EXPECT_EQ(format(-inf, 8, 8), "    -Inf");
+}
+
+TEST(WrittenForms, NegativeDecimalsGiveTheExponentForm) {
+  EXPECT_EQ(format(0, 0, -1), " 0.0E+0000");
+  EXPECT_EQ(format(-0.0L, 12, -1), "-0.000E+0000");
+  EXPECT_EQ(format(1.5L, 0, -1), " 1.5E+0000");
+  EXPECT_EQ(format(0.015L, 10, -1), " 1.5E-0002");
+}
+
+struct Token {
+  const char* token;
+  std::optional<Extended> value;
+};
+
+class RealTokens : public ::testing::TestWithParam<Token> {};
+
+TEST_P(RealTokens, ConvertOrNot) {
+  const Token& c = GetParam();
+  const std::optional<Extended> value = text::parseReal(c.token);
+  ASSERT_EQ(value.has_value(), c.value.has_value()) << c.token;
+  if (!value) return;
+  EXPECT_EQ(*value, *c.value) << c.token;
+  EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.token;
+}
+
+constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, RealTokens,
+    ::testing::Values(
+        Token{"1e3", 1000}, Token{"1E+3", 1000}, Token{"1e-0", 1}, Token{".5", 0.5L},
+        Token{"5.", 5}, Token{"-0", -0.0L}, Token{"+0", 0}, Token{"-.0e7", -0.0L}, Token{".", 0},
+        Token{"e5", 0}, Token{"-e5", -0.0L}, Token{"+.", 0}, Token{"007.500", 7.5L},
+        Token{"-12.25E2", -1225}, Token{"1e0000000000000000000003", 1000},
+        Token{"1e", std::nullopt}, Token{"e", std::nullopt}, Token{"1,5", std::nullopt},
+        Token{"1..2", std::nullopt}, Token{"+", std::nullopt}, Token{"-", std::nullopt},
+        Token{"--1", std::nullopt}, Token{"1e+", std::nullopt}, Token{"1e3.5", std::nullopt},
+        Token{"1.2.3", std::nullopt}, Token{"0x10", std::nullopt}, Token{"$10", std::nullopt},
+        Token{"1 ", std::nullopt}, Token{"inf", std::nullopt}, Token{"nan", std::nullopt},
+        Token{"1d3", std::nullopt}, Token{"1e3e3", std::nullopt}, Token{"+-1", std::nullopt},
+        // Exponents of 5120 and more give +infinity, of -5120 and less 0,
+        // whatever the digits; longer exponents behave like their value.
+        Token{"1e5120", kInf}, Token{"0e5120", kInf}, Token{"-0e5120", -kInf},
+        Token{"0.1e5121", kInf}, Token{"1e-5120", 0}, Token{"-9e-5120", -0.0L},
+        Token{"10e-5120", 0}, Token{"1e99999999999999999999999999999", kInf},
+        Token{"1e-99999999999999999999999999999", 0}, Token{"1e2147483648", kInf},
+        Token{"1e-2147483649", 0}));
+
+TEST(RealTokens, ScaledByTheTables) {
+  // 0.1 is 1 divided by 10, correctly rounded; one operation.
+  EXPECT_EQ(parsed("0.1"), 1.0L / 10);
+  EXPECT_EQ(parsed("2.675"), 2675.0L / 1000);
+  // Just inside the exponent limits the tables scale the value.
+  EXPECT_EQ(parsed("1e-5119"), 0);  // below the smallest subnormal
+  EXPECT_GT(parsed("1e-4950"), 0);
+  EXPECT_TRUE(std::isfinite(parsed("1.1897e4932")));
+}
+
+TEST(RealTokens, BeyondTheExtendedRangeEndsTheRun) {
+  for (const char* token : {"1.1898e4932", "1e4933", "-1e5119", "123456789e5111"}) {
+    text::resetArithmetic();
+    try {
+      (void)text::parseReal(token);
+      ADD_FAILURE() << token << " did not end the run";
+    } catch (const text::RunEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1) << token;
+    }
+  }
+  text::resetArithmetic();
+}
+
+}  // namespace
