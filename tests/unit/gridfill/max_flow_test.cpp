@@ -1,0 +1,396 @@
+#include "max_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "completion.h"
+#include "independent_flow.h"
+
+namespace {
+
+using gridfill::Amount;
+using gridfill::Label;
+using gridfill::Network;
+using Nodes = std::vector<int>;
+
+struct Arc {
+  int from;
+  int to;
+  Amount capacity;
+};
+
+std::unique_ptr<Network> makeNetwork(int nodeCount, int source, int sink,
+                                     const std::vector<Arc>& arcs) {
+  auto network = std::make_unique<Network>();
+  network->NodeCount = nodeCount;
+  network->Source = source;
+  network->Sink = sink;
+  for (const Arc& arc : arcs) network->Capacity[arc.from][arc.to] = arc.capacity;
+  return network;
+}
+
+Nodes scanned(const Network& network) {
+  return Nodes(network.Scanned, network.Scanned + network.ScanCount);
+}
+
+// The Pred chain from the sink back to the source, source first.
+Nodes path(const Network& network) {
+  Nodes nodes{network.Sink};
+  while (nodes.back() != network.Source)
+    nodes.push_back(std::abs(network.Labels[nodes.back()].Pred));
+  std::reverse(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+// Every arc with a non-zero flow, as {from, to, flow}.
+std::vector<Arc> flows(const Network& network) {
+  std::vector<Arc> result;
+  for (int a = 1; a <= network.NodeCount; ++a) {
+    for (int b = 1; b <= network.NodeCount; ++b) {
+      if (network.Flow[a][b] != 0) result.push_back({a, b, network.Flow[a][b]});
+    }
+  }
+  return result;
+}
+
+bool operator==(const Arc& x, const Arc& y) {
+  return x.from == y.from && x.to == y.to && x.capacity == y.capacity;
+}
+
+void PrintTo(const Arc& arc, std::ostream* os) {
+  *os << arc.from << "->" << arc.to << ":" << arc.capacity;
+}
+
+// One step of MaxFlow's loop: clear the labels and search.
+void search(Network& network) {
+  network.clearLabels();
+  network.LabelSearch();
+}
+
+TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
+  auto network = makeNetwork(
+      6, 1, 6, {{1, 2, 1}, {2, 3, 1}, {3, 6, 1}, {1, 4, 1}, {4, 3, 1}, {2, 5, 1}, {5, 6, 1}});
+  network->indexArcs();
+
+  // Node 4 is labelled before node 3, yet node 3 is scanned first.
+  search(*network);
+  ASSERT_TRUE(network->PathFound);
+  EXPECT_EQ(scanned(*network), (Nodes{1, 2, 3}));
+  EXPECT_EQ(path(*network), (Nodes{1, 2, 3, 6}));
+  network->Augment(network->Sink);
+
+  search(*network);
+  ASSERT_TRUE(network->PathFound);
+  EXPECT_EQ(scanned(*network), (Nodes{1, 4, 3, 2, 5}));
+  EXPECT_EQ(network->Labels[2].Pred, -3);
+  EXPECT_EQ(path(*network), (Nodes{1, 4, 3, 2, 5, 6}));
+  network->Augment(network->Sink);
+
+  search(*network);
+  EXPECT_FALSE(network->PathFound);
+  EXPECT_EQ(scanned(*network), (Nodes{1}));
+
+  EXPECT_EQ(flows(*network),
+            (std::vector<Arc>{{1, 2, 1}, {1, 4, 1}, {2, 5, 1}, {3, 6, 1}, {4, 3, 1}, {5, 6, 1}}));
+}
+
+TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
+  // The source reaches the sink (node 2) and node 3 in the same scan.
+  auto network = makeNetwork(3, 1, 2, {{1, 2, 5}, {1, 3, 7}});
+  network->indexArcs();
+  search(*network);
+  EXPECT_EQ(scanned(*network), (Nodes{1}));
+  EXPECT_EQ(network->Labels[2].Pred, 1);
+  EXPECT_EQ(network->Labels[2].Bottleneck, 5);
+  EXPECT_EQ(network->Labels[3].Pred, 1);
+  EXPECT_EQ(network->Labels[3].Bottleneck, 7);
+  EXPECT_EQ(network->Labels[1].Pred, 1);
+  EXPECT_EQ(network->Labels[1].Bottleneck, gridfill::kSourceBottleneck);
+}
+
+TEST(MaxFlow, SourceWithoutRoomScansOnlyTheSource) {
+  auto network = makeNetwork(4, 4, 3, {{4, 1, 0}, {1, 3, 9}, {2, 3, 9}});
+  network->MaxFlow();
+  EXPECT_FALSE(network->PathFound);
+  EXPECT_EQ(scanned(*network), (Nodes{4}));
+  EXPECT_TRUE(flows(*network).empty());
+}
+
+// The matrix 1 -1 / -1 1 with all sums 3: remaining sums 2. Rows are nodes 1
+// and 2, columns 3 and 4, the source 5 and the sink 6.
+TEST(MaxFlow, CompletionNetworkWithTwoAugmentations) {
+  const Amount cell = gridfill::CellCapacity;
+  auto network = makeNetwork(6, 5, 6,
+                             {{5, 1, 2},
+                              {5, 2, 2},
+                              {3, 6, 2},
+                              {4, 6, 2},
+                              {1, 4, cell},
+                              {4, 1, cell},
+                              {2, 3, cell},
+                              {3, 2, cell}});
+  network->indexArcs();
+  search(*network);
+  EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 6}));
+  EXPECT_EQ(network->Labels[6].Bottleneck, 2);
+  network->Augment(6);
+  search(*network);
+  EXPECT_EQ(path(*network), (Nodes{5, 1, 4, 6}));
+  EXPECT_EQ(network->Labels[6].Bottleneck, 2);
+  network->Augment(6);
+  search(*network);
+  EXPECT_FALSE(network->PathFound);
+  EXPECT_EQ(flows(*network),
+            (std::vector<Arc>{{1, 4, 2}, {2, 3, 2}, {3, 6, 2}, {4, 6, 2}, {5, 1, 2}, {5, 2, 2}}));
+}
+
+// The matrix -1 -1 / -1 0 with all sums 1. The second path crosses cell
+// (1, 1) from its column to its row: node 1 is labelled forward from node 3
+// although the arc from node 1 to node 3 carries flow, so the augmentation
+// raises the flow on 3 -> 1 instead of cancelling the flow on 1 -> 3.
+TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
+  const Amount cell = gridfill::CellCapacity;
+  auto network = makeNetwork(6, 5, 6,
+                             {{5, 1, 1},
+                              {5, 2, 1},
+                              {3, 6, 1},
+                              {4, 6, 1},
+                              {1, 3, cell},
+                              {3, 1, cell},
+                              {1, 4, cell},
+                              {4, 1, cell},
+                              {2, 3, cell},
+                              {3, 2, cell}});
+  network->indexArcs();
+  search(*network);
+  EXPECT_EQ(path(*network), (Nodes{5, 1, 3, 6}));
+  network->Augment(6);
+  search(*network);
+  EXPECT_EQ(scanned(*network), (Nodes{5, 2, 3, 1, 4}));
+  EXPECT_EQ(network->Labels[1].Pred, 3);
+  EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 1, 4, 6}));
+  network->Augment(6);
+  search(*network);
+  EXPECT_FALSE(network->PathFound);
+  EXPECT_EQ(
+      flows(*network),
+      (std::vector<Arc>{
+          {1, 3, 1}, {1, 4, 1}, {2, 3, 1}, {3, 1, 1}, {3, 6, 1}, {4, 6, 1}, {5, 1, 1}, {5, 2, 1}}));
+}
+
+TEST(MaxFlow, ClearLeavesNoTraceOfTheLastNetwork) {
+  auto network = makeNetwork(3, 1, 3, {{1, 2, 4}, {2, 3, 4}});
+  network->MaxFlow();
+  network->clear();
+  EXPECT_TRUE(network->PathFound);
+  EXPECT_EQ(network->NodeCount, 0);
+  for (int a = 0; a <= gridfill::kMaxNodes; ++a) {
+    for (int b = 0; b <= gridfill::kMaxNodes; ++b) {
+      ASSERT_EQ(network->Capacity[a][b], 0);
+      ASSERT_EQ(network->Flow[a][b], 0);
+    }
+  }
+  // The same network again gives the same flow.
+  network->NodeCount = 3;
+  network->Source = 1;
+  network->Sink = 3;
+  network->Capacity[1][3] = 6;
+  network->MaxFlow();
+  EXPECT_EQ(flows(*network), (std::vector<Arc>{{1, 3, 6}}));
+}
+
+// The search as the plain description tells it: every node number looked at
+// in every scan, the next node found by a pass from node 1.
+struct PlainNetwork {
+  int NodeCount;
+  int Source;
+  int Sink;
+  std::vector<std::vector<Amount>> Capacity;
+  std::vector<std::vector<Amount>> Flow;
+  std::vector<Label> Labels;
+  bool PathFound = true;
+  Nodes scanned;
+
+  explicit PlainNetwork(const Network& network)
+      : NodeCount(network.NodeCount),
+        Source(network.Source),
+        Sink(network.Sink),
+        Capacity(NodeCount + 1, std::vector<Amount>(NodeCount + 1)),
+        Flow(NodeCount + 1, std::vector<Amount>(NodeCount + 1)),
+        Labels(NodeCount + 1) {
+    for (int a = 1; a <= NodeCount; ++a) {
+      for (int b = 1; b <= NodeCount; ++b) Capacity[a][b] = network.Capacity[a][b];
+    }
+  }
+
+  void LabelSearch() {
+    std::fill(Labels.begin(), Labels.end(), Label{});
+    std::vector<bool> unscanned(NodeCount + 1, true);
+    Labels[Source] = {Source, gridfill::kSourceBottleneck};
+    scanned.clear();
+    int v = Source;
+    while (Labels[Sink].Pred == 0 && PathFound) {
+      scanned.push_back(v);
+      for (int i = 1; i <= NodeCount; ++i) {
+        if (Labels[i].Pred != 0) continue;
+        if (Capacity[v][i] == 0 && Capacity[i][v] == 0) continue;
+        if (Flow[v][i] < Capacity[v][i]) {
+          Labels[i] = {v, std::min(Labels[v].Bottleneck, Capacity[v][i] - Flow[v][i])};
+        } else if (Flow[i][v] > 0) {
+          Labels[i] = {-v, std::min(Labels[v].Bottleneck, Flow[i][v])};
+        }
+      }
+      unscanned[v] = false;
+      int next = 0;
+      for (int i = 1; i <= NodeCount && next == 0; ++i) {
+        if (Labels[i].Pred != 0 && unscanned[i]) next = i;
+      }
+      if (next == 0) {
+        PathFound = false;
+      } else {
+        v = next;
+      }
+    }
+  }
+
+  void Augment(int w) {
+    const int p = Labels[w].Pred;
+    const Amount d = Labels[Sink].Bottleneck;
+    if (p > 0) {
+      Flow[p][w] += d;
+    } else {
+      Flow[w][-p] -= d;
+    }
+    if (std::abs(p) != Source) Augment(std::abs(p));
+  }
+};
+
+// Runs both searches side by side and requires the same scans, labels and
+// flows after every step; returns the number of augmentations.
+int compareWithPlainSearch(Network& network) {
+  PlainNetwork plain(network);
+  network.indexArcs();
+  int augmentations = 0;
+  while (plain.PathFound) {
+    search(network);
+    plain.LabelSearch();
+    EXPECT_EQ(network.PathFound, plain.PathFound);
+    EXPECT_EQ(scanned(network), plain.scanned);
+    for (int i = 1; i <= network.NodeCount; ++i) {
+      if (network.Labels[i].Pred != plain.Labels[i].Pred ||
+          network.Labels[i].Bottleneck != plain.Labels[i].Bottleneck) {
+        ADD_FAILURE() << "label of node " << i << " after " << augmentations
+                      << " augmentations: " << network.Labels[i].Pred << "/"
+                      << network.Labels[i].Bottleneck << ", plainly " << plain.Labels[i].Pred << "/"
+                      << plain.Labels[i].Bottleneck;
+      }
+    }
+    if (::testing::Test::HasFailure() || !plain.PathFound) return augmentations;
+    network.Augment(network.Sink);
+    plain.Augment(plain.Sink);
+    ++augmentations;
+    for (int a = 1; a <= network.NodeCount; ++a) {
+      for (int b = 1; b <= network.NodeCount; ++b) {
+        if (network.Flow[a][b] != plain.Flow[a][b]) {
+          ADD_FAILURE() << "flow " << a << "->" << b << ": " << network.Flow[a][b] << ", plainly "
+                        << plain.Flow[a][b];
+          return augmentations;
+        }
+      }
+    }
+  }
+  return augmentations;
+}
+
+Amount flowOutOfSource(const Network& network) {
+  Amount total = 0;
+  for (int i = 1; i <= network.NodeCount; ++i) {
+    total += network.Flow[network.Source][i] - network.Flow[i][network.Source];
+  }
+  return total;
+}
+
+gridfill_test::Capacities capacities(const Network& network) {
+  gridfill_test::Capacities result(network.NodeCount + 1,
+                                   std::vector<std::int64_t>(network.NodeCount + 1, 0));
+  for (int a = 1; a <= network.NodeCount; ++a) {
+    for (int b = 1; b <= network.NodeCount; ++b) result[a][b] = network.Capacity[a][b];
+  }
+  return result;
+}
+
+// Random networks of every density, with arcs in one or both directions of
+// a pair, the odd negative capacity, and the source and sink anywhere.
+TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
+  std::mt19937 random(20261216);
+  auto network = std::make_unique<Network>();
+  for (int round = 0; round < 400; ++round) {
+    network->clear();
+    const int nodeCount = round % 40 == 0 ? 255 : std::uniform_int_distribution(2, 24)(random);
+    network->NodeCount = nodeCount;
+    std::uniform_int_distribution node(1, nodeCount);
+    network->Source = node(random);
+    do network->Sink = node(random);
+    while (network->Sink == network->Source);
+    const double density = std::uniform_real_distribution(0.02, 0.6)(random);
+    std::bernoulli_distribution hasArc(nodeCount > 100 ? density / 10 : density);
+    std::uniform_int_distribution capacity(-1, 6);
+    for (int a = 1; a <= nodeCount; ++a) {
+      for (int b = 1; b <= nodeCount; ++b) {
+        if (a != b && hasArc(random)) network->Capacity[a][b] = capacity(random);
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const gridfill_test::Capacities given = capacities(*network);
+    compareWithPlainSearch(*network);
+    if (HasFailure()) return;
+    const Amount value =
+        gridfill_test::independentMaxFlowValue(given, network->Source, network->Sink);
+    EXPECT_EQ(flowOutOfSource(*network), value);
+    for (int a = 1; a <= nodeCount; ++a) {
+      for (int b = 1; b <= nodeCount; ++b) {
+        ASSERT_GE(network->Flow[a][b], 0);
+        ASSERT_LE(network->Flow[a][b], std::max<Amount>(network->Capacity[a][b], 0));
+      }
+    }
+  }
+}
+
+// The networks of the matrix program, with large sums: the cell arcs never
+// limit a path, so every augmentation fills a source or a sink arc.
+TEST(LabelSearch, SameAsThePlainSearchOnCompletionNetworks) {
+  std::mt19937 random(7);
+  auto network = std::make_unique<Network>();
+  for (int round = 0; round < 60; ++round) {
+    const int rows = std::uniform_int_distribution(0, round < 50 ? 12 : 200)(random);
+    const int columns = std::uniform_int_distribution(0, std::min(200, 253 - rows))(random);
+    network->clear();
+    network->NodeCount = rows + columns + 2;
+    network->Source = rows + columns + 1;
+    network->Sink = rows + columns + 2;
+    std::uniform_int_distribution<Amount> sum(0, Amount{1} << 33);
+    std::bernoulli_distribution unknown(0.7);
+    for (int i = 1; i <= rows; ++i) network->Capacity[network->Source][i] = sum(random);
+    for (int j = 1; j <= columns; ++j) network->Capacity[rows + j][network->Sink] = sum(random);
+    for (int i = 1; i <= rows; ++i) {
+      for (int j = 1; j <= columns; ++j) {
+        if (unknown(random)) {
+          network->Capacity[i][rows + j] = network->Capacity[rows + j][i] = gridfill::CellCapacity;
+        }
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << rows << " x " << columns);
+    const gridfill_test::Capacities given = capacities(*network);
+    const int augmentations = compareWithPlainSearch(*network);
+    if (HasFailure()) return;
+    EXPECT_LE(augmentations, rows + columns);
+    EXPECT_EQ(flowOutOfSource(*network),
+              gridfill_test::independentMaxFlowValue(given, network->Source, network->Sink));
+  }
+}
+
+}  // namespace
