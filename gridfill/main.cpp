@@ -61,15 +61,16 @@ void completeOneMatrix() {
     return;
   }
 
-  // Every cell, then a space; each row ends with a line end. FillCells
-  // leaves no cell unknown, so every cell is written as its value, a filled
-  // -1 included.
+  // Every cell, then a space; the M-th cell of a row is followed by a line
+  // end, so a matrix without columns writes nothing at all. FillCells leaves
+  // no cell unknown, so every cell is written as its value, a filled -1
+  // included.
   for (int i = 1; i <= N; ++i) {
     for (int j = 1; j <= M; ++j) {
       text::writeInteger(out, grid.Cells[i][j]);
       text::writeChar(out, ' ');
+      if (j == M) text::writeLineEnd(out);
     }
-    text::writeLineEnd(out);
     text::ioCheck();
   }
 }
