@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "real_text.h"
@@ -31,6 +32,10 @@ struct Written {
   int d;
   const char* text;
 };
+
+void PrintTo(const Written& c, std::ostream* os) {
+  *os << c.token << " " << c.w << ":" << c.d;
+}
 
 class WrittenForms : public ::testing::TestWithParam<Written> {};
 
@@ -97,6 +102,10 @@ struct Token {
   const char* token;
   std::optional<Extended> value;
 };
+
+void PrintTo(const Token& c, std::ostream* os) {
+  *os << c.token;
+}
 
 class RealTokens : public ::testing::TestWithParam<Token> {};
 
