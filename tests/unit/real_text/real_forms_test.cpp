@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "quiet_reports.h"
 #include "real_text.h"
 #include "report.h"
 
@@ -152,6 +153,7 @@ TEST(RealTokens, ScaledByTheTables) {
 }
 
 TEST(RealTokens, BeyondTheExtendedRangeEndsTheRun) {
+  const QuietReports quiet;
   for (const char* token : {"1.1898e4932", "1e4933", "-1e5119", "123456789e5111"}) {
     text::resetArithmetic();
     try {

@@ -7,9 +7,7 @@
 //   rounded half up at the last written digit;
 // - for every fixed-form text, its distance from the value.
 // REAL_ORACLE_ROUNDS=<n> multiplies the random counts for a longer run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "exact_extended.h"
+#include "quiet_reports.h"
 #include "real_text.h"
 #include "reference_forms.h"
 #include "report.h"
@@ -39,25 +38,6 @@ std::string format(Extended x, int w, int d) {
   const std::size_t length = text::formatReal(x, w, d, out);
   return {out, length};
 }
-
-// Standard error goes nowhere while runs end with overflow reports.
-class QuietReports {
- public:
-  QuietReports() : saved_(dup(2)) {
-    const int sink = open("/dev/null", O_WRONLY);
-    dup2(sink, 2);
-    close(sink);
-  }
-  ~QuietReports() {
-    dup2(saved_, 2);
-    close(saved_);
-  }
-  QuietReports(const QuietReports&) = delete;
-  QuietReports& operator=(const QuietReports&) = delete;
-
- private:
-  int saved_;
-};
 
 class RealOracle : public ::testing::Test {
  protected:
