@@ -1,0 +1,88 @@
+// latticecross: reads two segments with integer end points from "input.txt"
+// and writes to "output.txt" how they meet: "SEGMENT" and the common part's
+// ends, "POINT" and a shared end point or the crossing point, or "NONE". Both
+// files are in the directory fixed at build time (work_directory.h).
+#include "host.h"
+#include "io_check.h"
+#include "lattice.h"
+#include "real_text.h"
+#include "run.h"
+#include "statements.h"
+#include "work_directory.h"
+
+namespace {
+
+// Signed hexadecimal is rejected; the report is an exception report on
+// standard output, its first line ended by a bare LF.
+constexpr text::ProgramTraits kTraits{false, text::ReportForm::exception, text::ReportLayout::lf,
+                                      text::ReportDestination::standardOutput};
+
+// The state of one run. A run starts from a clean one: runs may be repeated
+// in one process.
+latticecross::Question question;
+
+void writeAnswer(text::TextStream& out, const latticecross::Answer& answer) {
+  using latticecross::AnswerKind;
+  switch (answer.kind) {
+    case AnswerKind::commonSegment:
+      text::write(out, "SEGMENT", ' ', answer.first.x, ' ', answer.first.y, ' ', answer.second.x,
+                  ' ', answer.second.y);
+      break;
+    case AnswerKind::sharedEndPoint:
+      text::write(out, "POINT", ' ', answer.first.x, ' ', answer.first.y);
+      break;
+    case AnswerKind::crossingPoint:
+      text::write(out, "POINT", ' ', text::RealField{answer.x, 15, 8}, ' ',
+                  text::RealField{answer.y, 15, 8});
+      break;
+    case AnswerKind::noCommonPoint:
+      text::write(out, "NONE");
+      break;
+  }
+}
+
+void answerOneInput() {
+  question = {};
+  latticecross::IntSegment& S1 = question.S1;
+  latticecross::IntSegment& S2 = question.S2;
+
+  // A failed change stays pending: the check after the open reports it, or
+  // the open's own code when "input.txt" is missing here as well.
+  if (const int code = text::host::changeDirectory(latticecross::kWorkDirectory); code != 0) {
+    text::setIoError(code);
+  }
+
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+  text::bind(in, "input.txt");
+  text::bind(out, "output.txt");
+  text::openRead(in);
+  text::ioCheck();
+
+  text::readIntegers(in, S1.P1.x, S1.P1.y, S1.P2.x, S1.P2.y);
+  text::ioCheck();
+  text::readIntegers(in, S2.P1.x, S2.P1.y, S2.P2.x, S2.P2.y);
+  text::ioCheck();
+  text::close(in);
+  text::ioCheck();
+
+  question.L1 = latticecross::LineOf(S1);
+  question.L2 = latticecross::LineOf(S2);
+  question.HasCommonPart = true;
+
+  // Created only now, so a run that fails earlier leaves an old output.txt.
+  text::openWrite(out);
+  text::ioCheck();
+
+  writeAnswer(out, latticecross::chooseAnswer(question));
+  text::writeLineEnd(out);
+  text::ioCheck();
+  text::close(out);
+  text::ioCheck();
+}
+
+}  // namespace
+
+int main() {
+  return text::runProgram(kTraits, answerOneInput);
+}

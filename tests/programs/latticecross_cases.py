@@ -1,0 +1,176 @@
+"""latticecross: two segments from input.txt, how they meet in output.txt.
+
+Both files are in the program's working directory, fixed when it is built.
+The tests run two builds made for them (see latticecross/CMakeLists.txt):
+  variant=workdir  works in `workdir`, a directory in the build tree that
+                   each case empties and fills; the program is started in a
+                   different, fresh directory, so the cases also show that it
+                   changes its directory.
+  variant=missing  works in `workdir`, which does not exist: the change fails
+                   with code 3 (its parent is missing too) and the program
+                   goes on in the directory it was started in.
+"""
+import os
+import shutil
+
+from blackbox import ABSENT, Case, io_report
+
+MODULE = "latticecross"
+MIN = b"-2147483648"
+MAX = b"2147483647"
+
+
+def report(code):
+    return io_report(code, MODULE, layout="lf")
+
+
+def real(text):
+    """One coordinate in the real form: a blank, then 15 places."""
+    return b" " + text.rjust(15)
+
+
+def point(x, y):
+    return b"POINT" + real(x) + real(y)
+
+
+ANSWERS = [
+    # Common segments: S1 as read when both are the same, else lower to upper end.
+    (b"0 0 2 2 0 0 2 2", b"SEGMENT 0 0 2 2"),
+    (b"2 2 0 0 0 0 2 2", b"SEGMENT 2 2 0 0"),
+    (b"0 0 0 4 0 4 0 1", b"SEGMENT 0 1 0 4"),
+    (b"4 0 0 0 2 0 6 0", b"SEGMENT 2 0 4 0"),
+    (b"0 0 2 2 0 0 1 1", b"SEGMENT 0 0 1 1"),
+    # Collinear segments touching at an end point: the point as integers.
+    (b"0 0 3 0 3 0 5 0", b"POINT 3 0"),
+    (b"0 0 0 1 0 1 0 2", b"POINT 0 1"),
+    (b"5 0 8 0 1 0 3 0", b"NONE"),
+    (b"0 0 4 0 5 0 6 0", b"NONE"),
+    (b"0 0 2 0 0 1 2 1", b"NONE"),
+    # Crossing lines: the point as reals, also where an end point is shared.
+    (b"0 0 4 4 0 4 4 0", point(b"2.00000000", b"2.00000000")),
+    (b"0 0 2 2 2 2 4 0", point(b"2.00000000", b"2.00000000")),
+    (b"0 0 2 0 2 0 2 5", point(b"2.00000000", b"0.00000000")),
+    (b"0 0 10 1 0 1 10 0", point(b"5.00000000", b"0.50000000")),
+    (b"0 0 3 1 0 1 3 0", point(b"1.50000000", b"0.50000000")),
+    (b"0 0 3 1 1 0 1 3", point(b"1.00000000", b"0.33333333")),
+    (b"0 0 3 2 1 0 1 3", point(b"1.00000000", b"0.66666667")),
+    (b"0 0 1 1 3 0 2 1", b"NONE"),
+    # The sign of a zero crossing coordinate follows the sign of det.
+    (b"-2 -2 2 2 -2 2 2 -2", point(b"-0.00000000", b"-0.00000000")),
+    (b"-2 2 2 -2 -2 -2 2 2", point(b"0.00000000", b"0.00000000")),
+    # Only segments on one common line are collinear.
+    (b"0 0 0 2 1 0 1 2", b"NONE"),
+    (b"1 1 1 1 0 0 0 2", b"NONE"),
+    (b"1 1 1 1 0 0 2 2", b"SEGMENT 1 1 1 1"),
+    (b"0 0 0 2 0 1 0 5", b"SEGMENT 0 1 0 2"),
+    # Coordinates at the 32-bit extremes.
+    (MIN + b" " + MIN + b" " + MAX + b" " + MAX + b" " + MIN + b" " + MAX + b" " + MAX + b" " + MIN,
+     point(b"-0.50000000", b"-0.50000000")),
+    (MIN + b" " + MIN + b" " + MAX + b" " + MAX + b" 0 1 2147483647 2147483646",
+     point(b"1073741823.50000000", b"1073741823.50000000")),
+    (MAX + b" 0 " + MIN + b" 0 0 0 5 0", b"SEGMENT 0 0 5 0"),
+    (MIN + b" 0 0 0 0 0 " + MAX + b" 0", b"POINT 0 0"),
+    (b"0 0 2147483647 2147483646 0 1 2147483647 2147483647", b"NONE"),
+    (MIN + b" 0 " + MAX + b" 0 " + MAX + b" " + MIN + b" " + MAX + b" " + MAX,
+     point(b"2147483647.00000000", b"0.00000000")),
+    (MIN + b" " + MIN + b" " + MIN + b" " + MAX + b" " + MAX + b" " + MIN + b" " + MAX + b" " + MAX,
+     b"NONE"),
+    (MIN + b" " + MIN + b" " + MAX + b" " + MAX + b" " + MAX + b" " + MAX + b" " + MIN + b" " + MIN,
+     b"SEGMENT " + MIN + b" " + MIN + b" " + MAX + b" " + MAX),
+    # Input forms: any white space, end of input (missing numbers are 0),
+    # Ctrl-Z, unsigned hexadecimal, nothing read after the eighth number.
+    (b"0\t0\r\n4 4\n\n  0 4 4 0", point(b"2.00000000", b"2.00000000")),
+    (b"0 0 2 2", b"SEGMENT 0 0 0 0"),
+    (b"", b"SEGMENT 0 0 0 0"),
+    (b"0 0 2 2\x1a 0 4 4 0", b"SEGMENT 0 0 0 0"),
+    (b"$0 0 x4 0X4 +0 0x4 $4 -0", point(b"2.00000000", b"2.00000000")),
+    (b"0 0 2 2 0 0 2 2 junk 1.5", b"SEGMENT 0 0 2 2"),
+]
+
+MALFORMED = [b"1.5", b"-$10", b"+0x1", b"2147483648", b"12abc", b"0x"]
+
+NOT_A_FILE = object()  # output.txt is a directory or a device: nothing to compare
+
+OLD_OUTPUT = b"SEGMENT 1000000 1000000 2000000 2000000\r\nand an old second line\r\n"
+
+
+def workdir_cases(workdir):
+    output = os.path.join(workdir, "output.txt")
+
+    def prepare(input_bytes=None, old_output=None, extra=None):
+        def setup(_started_in):
+            shutil.rmtree(workdir, ignore_errors=True)
+            os.makedirs(workdir)
+            if input_bytes is not None:
+                with open(os.path.join(workdir, "input.txt"), "wb") as handle:
+                    handle.write(input_bytes)
+            if old_output is not None:
+                with open(output, "wb") as handle:
+                    handle.write(old_output)
+            if extra:
+                extra(workdir)
+        return setup
+
+    def case(name, input_bytes=None, answer=None, code=None, old_output=None, extra=None,
+             expect_output=None):
+        if code is not None:
+            stdout, exit_code = report(code), 1
+            expected = old_output if old_output is not None else ABSENT
+        else:
+            stdout, exit_code = b"", 0
+            expected = answer + b"\r\n"
+        # A decoy input in the directory the program starts in: it must not
+        # be read, and no output may appear there.
+        expect_files = {"output.txt": ABSENT}
+        if expect_output is not NOT_A_FILE:
+            expect_files[output] = expected
+        return Case(name, files={"input.txt": b"7 7 7 7 7 7 7 7"},
+                    setup=prepare(input_bytes, old_output, extra), stdout=stdout, exit=exit_code,
+                    expect_files=expect_files)
+
+    table = [case("answer for %r" % given, given, answer) for given, answer in ANSWERS]
+    for token in MALFORMED:
+        table.append(case("malformed %r in the first four" % token,
+                          b"0 " + token + b" 2 2 0 0 2 2", code=106))
+        table.append(case("malformed %r in the second four, old output kept" % token,
+                          b"0 0 2 2 0 0 " + token + b" 2", code=106, old_output=OLD_OUTPUT))
+    table += [
+        case("missing input.txt", code=2),
+        case("missing input.txt, old output kept", code=2, old_output=OLD_OUTPUT),
+        case("input.txt is a directory", code=5,
+             extra=lambda d: os.mkdir(os.path.join(d, "input.txt"))),
+        case("output.txt cannot be created", b"0 0 2 2 0 0 2 2", code=5,
+             extra=lambda d: os.mkdir(os.path.join(d, "output.txt")), expect_output=NOT_A_FILE),
+        case("old longer output.txt replaced", b"0 0 2 0 0 1 2 1", b"NONE", old_output=OLD_OUTPUT),
+        case("output.txt on a full device", b"0 0 2 0 0 1 2 1", code=101,
+             extra=lambda d: os.symlink("/dev/full", os.path.join(d, "output.txt")),
+             expect_output=NOT_A_FILE),
+    ]
+    return table
+
+
+def missing_workdir_cases(workdir):
+    parent = os.path.dirname(workdir)
+
+    def check_missing(_started_in):
+        # The change of directory must fail, and for a missing directory
+        # whose parent is missing too.
+        assert not os.path.exists(parent), parent + " must not exist"
+
+    def case(name, files, code):
+        return Case(name, files=files, setup=check_missing, stdout=report(code), exit=1,
+                    expect_files={"output.txt": ABSENT, workdir: ABSENT})
+
+    return [
+        # input.txt opens in the unchanged directory: the directory's code.
+        case("missing working directory", {"input.txt": b"0 0 2 2 0 0 2 2"}, 3),
+        # The open fails too: its code replaces the directory's.
+        case("missing working directory and input.txt", {}, 2),
+        case("missing working directory, input.txt a directory", {"input.txt/x": b""}, 5),
+    ]
+
+
+def cases(env):
+    if env.get("variant") == "missing":
+        return missing_workdir_cases(env["workdir"])
+    return workdir_cases(env["workdir"])
