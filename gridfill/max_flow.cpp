@@ -7,38 +7,6 @@
 
 namespace gridfill {
 
-NodeSet NodeSet::range(int first, int last) {
-  NodeSet set;
-  for (int node = first; node <= last; ++node) set.add(node);
-  return set;
-}
-
-int NodeSet::lowest() const {
-  for (int word = 0; word < 4; ++word) {
-    if (words_[word] != 0) return word * 64 + std::countr_zero(words_[word]);
-  }
-  assert(false && "lowest() of an empty set");
-  return 0;
-}
-
-NodeSet NodeSet::operator&(const NodeSet& other) const {
-  NodeSet result;
-  for (int word = 0; word < 4; ++word) result.words_[word] = words_[word] & other.words_[word];
-  return result;
-}
-
-NodeSet NodeSet::operator|(const NodeSet& other) const {
-  NodeSet result;
-  for (int word = 0; word < 4; ++word) result.words_[word] = words_[word] | other.words_[word];
-  return result;
-}
-
-NodeSet NodeSet::without(const NodeSet& other) const {
-  NodeSet result;
-  for (int word = 0; word < 4; ++word) result.words_[word] = words_[word] & ~other.words_[word];
-  return result;
-}
-
 void Network::clear() {
   // Only nodes 0..NodeCount of the last network can have been written.
   const int used = std::clamp(NodeCount, 0, kMaxNodes);
@@ -65,16 +33,18 @@ void Network::MaxFlow() {
 void Network::indexArcs() {
   assert(NodeCount >= 2 && NodeCount <= kMaxNodes);
   assert(Source >= 1 && Source <= NodeCount && Sink >= 1 && Sink <= NodeCount && Source != Sink);
+  // Row by row, as the matrices are laid out: an arc v -> i makes v and i
+  // neighbours of each other, and flow on it is flow into i.
+  for (int v = 1; v <= NodeCount; ++v) neighbours_[v] = forwardRoom_[v] = flowIn_[v] = NodeSet{};
   for (int v = 1; v <= NodeCount; ++v) {
-    NodeSet neighbours, forwardRoom, flowIn;
     for (int i = 1; i <= NodeCount; ++i) {
-      neighbours.put(i, Capacity[v][i] != 0 || Capacity[i][v] != 0);
-      forwardRoom.put(i, Flow[v][i] < Capacity[v][i]);
-      flowIn.put(i, Flow[i][v] > 0);
+      if (Capacity[v][i] != 0) {
+        neighbours_[v].add(i);
+        neighbours_[i].add(v);
+      }
+      if (Flow[v][i] < Capacity[v][i]) forwardRoom_[v].add(i);
+      if (Flow[v][i] > 0) flowIn_[i].add(v);
     }
-    neighbours_[v] = neighbours;
-    forwardRoom_[v] = forwardRoom;
-    flowIn_[v] = flowIn;
   }
 }
 
@@ -101,12 +71,16 @@ void Network::LabelSearch() {
     // set in increasing order gives exactly the labels of a pass over every
     // node number.
     const NodeSet fresh = neighbours_[v].without(labelled);
-    const NodeSet forward = fresh & forwardRoom_[v];
-    const NodeSet backward = fresh.without(forward) & flowIn_[v];
-    const Amount reach = Labels[v].Bottleneck;
-    forward.forEach([&](int i) { Labels[i] = {v, std::min(reach, Capacity[v][i] - Flow[v][i])}; });
-    backward.forEach([&](int i) { Labels[i] = {-v, std::min(reach, Flow[i][v])}; });
-    labelled = labelled | forward | backward;
+    if (!fresh.empty()) {
+      const NodeSet forward = fresh & forwardRoom_[v];
+      const NodeSet backward = fresh.without(forward) & flowIn_[v];
+      const Amount reach = Labels[v].Bottleneck;
+      forward.forEach([&](int i) {
+        Labels[i] = {v, std::min(reach, Capacity[v][i] - Flow[v][i])};
+      });
+      backward.forEach([&](int i) { Labels[i] = {-v, std::min(reach, Flow[i][v])}; });
+      labelled = labelled | forward | backward;
+    }
     Unscanned.remove(v);
 
     // Next: the lowest-numbered labelled node still unscanned, whenever it

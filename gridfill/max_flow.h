@@ -35,26 +35,48 @@ inline constexpr int kMaxNodes = 255;
 // The source's own `Bottleneck`: no path is limited by it.
 inline constexpr Amount kSourceBottleneck = std::numeric_limits<Amount>::max();
 
-// A set of node numbers 0..255 as four 64-bit words.
+// A set of node numbers 0..255 as four 64-bit words. Every operation is a
+// few word operations, inline, so that a search keeps its sets in registers.
 class NodeSet {
  public:
   static constexpr int kCapacity = 256;
 
   // The nodes first..last (both included).
-  static NodeSet range(int first, int last);
+  static NodeSet range(int first, int last) {
+    NodeSet set;
+    for (int node = first; node <= last; ++node) set.add(node);
+    return set;
+  }
 
   bool contains(int node) const { return (words_[node >> 6] >> (node & 63) & 1U) != 0; }
   void add(int node) { words_[node >> 6] |= std::uint64_t{1} << (node & 63); }
   void remove(int node) { words_[node >> 6] &= ~(std::uint64_t{1} << (node & 63)); }
-  void put(int node, bool member) { member ? add(node) : remove(node); }
+  void put(int node, bool member) {
+    const std::uint64_t bit = std::uint64_t{1} << (node & 63);
+    words_[node >> 6] = (words_[node >> 6] & ~bit) | (member ? bit : 0);
+  }
   bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
-  // The lowest member; the set must not be empty.
-  int lowest() const;
+  // The lowest member, or kCapacity for an empty set.
+  int lowest() const {
+    if (words_[0] != 0) return std::countr_zero(words_[0]);
+    if (words_[1] != 0) return 64 + std::countr_zero(words_[1]);
+    if (words_[2] != 0) return 128 + std::countr_zero(words_[2]);
+    return 192 + std::countr_zero(words_[3]);
+  }
 
-  NodeSet operator&(const NodeSet& other) const;
-  NodeSet operator|(const NodeSet& other) const;
+  NodeSet operator&(const NodeSet& other) const {
+    return {words_[0] & other.words_[0], words_[1] & other.words_[1], words_[2] & other.words_[2],
+            words_[3] & other.words_[3]};
+  }
+  NodeSet operator|(const NodeSet& other) const {
+    return {words_[0] | other.words_[0], words_[1] | other.words_[1], words_[2] | other.words_[2],
+            words_[3] | other.words_[3]};
+  }
   // The members of this set that are not in `other`.
-  NodeSet without(const NodeSet& other) const;
+  NodeSet without(const NodeSet& other) const {
+    return {words_[0] & ~other.words_[0], words_[1] & ~other.words_[1],
+            words_[2] & ~other.words_[2], words_[3] & ~other.words_[3]};
+  }
 
   // Calls visit(node) for every member in increasing order.
   template <class Visit>
@@ -68,7 +90,12 @@ class NodeSet {
 
   bool operator==(const NodeSet&) const = default;
 
+  NodeSet() = default;
+
  private:
+  NodeSet(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2, std::uint64_t w3)
+      : words_{w0, w1, w2, w3} {}
+
   std::uint64_t words_[4] = {};
 };
 

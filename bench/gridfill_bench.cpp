@@ -1,0 +1,76 @@
+// gridfill's slowest matrix: 200 rows and 53 columns, every cell unknown,
+// large sums that can all be met (the same matrix as
+// bench/gridfill_worst_case.py writes). Times MaxFlow alone and the whole
+// computation after reading.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "completion.h"
+
+namespace {
+
+constexpr int kRows = 200;
+constexpr int kColumns = 53;
+constexpr std::int64_t kMultiplier = 2654435761;
+
+void loadWorstCase(gridfill::Grid& grid) {
+  grid.clear();
+  grid.N = kRows;
+  grid.M = kColumns;
+  std::int64_t total = 0;
+  for (int j = 1; j <= kColumns; ++j) {
+    grid.Sums[j].ColSum = 2147483647 - (j * kMultiplier % 600000000);
+    total += grid.Sums[j].ColSum;
+  }
+  std::int64_t rest = total;
+  for (int i = 1; i < kRows; ++i) {
+    grid.Sums[i].RowSum = total / kRows + (i * kMultiplier % 2000001) - 1000000;
+    rest -= grid.Sums[i].RowSum;
+  }
+  grid.Sums[kRows].RowSum = rest;
+  for (int i = 1; i <= kRows; ++i) {
+    for (int j = 1; j <= kColumns; ++j) grid.Cells[i][j] = gridfill::kUnknown;
+  }
+}
+
+struct Storage {
+  gridfill::Grid grid;
+  gridfill::Network network;
+  gridfill::Network built;
+};
+
+void BM_MaxFlowWorstCase(benchmark::State& state) {
+  auto storage = std::make_unique<Storage>();
+  loadWorstCase(storage->grid);
+  gridfill::subtractKnownCells(storage->grid);
+  gridfill::buildNetwork(storage->grid, storage->built);
+  for (auto _ : state) {
+    state.PauseTiming();
+    storage->network = storage->built;
+    state.ResumeTiming();
+    storage->network.MaxFlow();
+    benchmark::DoNotOptimize(storage->network.Flow);
+  }
+}
+BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
+
+void BM_CompleteMatrixWorstCase(benchmark::State& state) {
+  auto storage = std::make_unique<Storage>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadWorstCase(storage->grid);
+    state.ResumeTiming();
+    if (gridfill::completeMatrix(storage->grid, storage->network) != gridfill::Answer::matrix) {
+      state.SkipWithError("the worst case must be solvable");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_CompleteMatrixWorstCase)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
