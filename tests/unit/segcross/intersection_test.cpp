@@ -61,7 +61,6 @@ void expectAnswer(const Input& input, const Row& row) {
 constexpr auto kSegment = AnswerKind::segment;
 constexpr auto kCrossing = AnswerKind::crossingPoint;
 constexpr auto kShared = AnswerKind::sharedEndPoint;
-constexpr auto kOverlapEnd = AnswerKind::overlapEndPoint;
 constexpr auto kNone = AnswerKind::none;
 
 TEST(IntersectSegments, AnswerTable) {
