@@ -12,13 +12,10 @@
 #include <cstdint>
 
 #include "integer_text.h"
+#include "real_text.h"
 #include "stream.h"
 
 namespace text {
-
-// A real written with a width and a number of decimals (see real_text.h).
-struct RealField;
-void writeItem(TextStream& stream, const RealField& field);
 
 inline void writeItem(TextStream& stream, char c) {
   writeChar(stream, c);
