@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -153,6 +154,35 @@ TEST(CompleteMatrix, NetworkNumbering) {
   EXPECT_EQ(network.Capacity[1][4], 0);
   EXPECT_EQ(network.Capacity[2][5], gridfill::CellCapacity);
   EXPECT_EQ(network.Capacity[7][3], 0);
+}
+
+// The largest network: 200 rows, 53 columns, every cell unknown, sums near
+// the top of the 32-bit range.
+TEST(CompleteMatrix, LargestMatrixMeetsEverySum) {
+  std::mt19937 random(5);
+  Problem problem{Values(200), Values(53), Rows(200, Values(53, -1))};
+  Amount total = 0;
+  for (Amount& sum : problem.columnSums) {
+    sum = std::uniform_int_distribution<Amount>(1500000000, 2147483647)(random);
+    total += sum;
+  }
+  for (int i = 0; i < 200; ++i) {
+    problem.rowSums[i] = i < 199
+                             ? total / 200 + std::uniform_int_distribution<Amount>(-9, 9)(random)
+                             : total - std::accumulate(problem.rowSums.begin(),
+                                                       problem.rowSums.end() - 1, Amount{0});
+  }
+  const Outcome outcome = complete(problem);
+  ASSERT_EQ(outcome.answer, Answer::matrix);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(std::accumulate(outcome.cells[i].begin(), outcome.cells[i].end(), Amount{0}),
+              problem.rowSums[i]);
+  }
+  for (int j = 0; j < 53; ++j) {
+    Amount sum = 0;
+    for (int i = 0; i < 200; ++i) sum += outcome.cells[i][j];
+    EXPECT_EQ(sum, problem.columnSums[j]);
+  }
 }
 
 // Whether the network of a problem lets every remaining sum be met, by the
