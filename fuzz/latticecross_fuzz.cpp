@@ -25,14 +25,14 @@ void writeInput(const std::uint8_t* data, std::size_t size) {
   close(file);
 }
 
-// The output file after a run: empty when it does not exist.
+// Reads "output.txt" as the run left it; false when there is none.
 bool readOutput(std::string& content) {
   FILE* file = std::fopen(inWorkDirectory("output.txt").c_str(), "rb");
   if (file == nullptr) return false;
   char buffer[256];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  std::fclose(file);
+  (void)std::fclose(file);
   return true;
 }
 
