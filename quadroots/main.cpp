@@ -1,0 +1,64 @@
+// quadroots: writes an empty line, reads the coefficients a, b and c of
+// a*x^2 + b*x + c = 0 from standard input and writes the case code and the
+// real roots, then waits for one more line before it ends.
+#include "io_check.h"
+#include "real_text.h"
+#include "run.h"
+#include "solve.h"
+#include "statements.h"
+
+namespace {
+
+constexpr text::ProgramTraits kTraits{true, text::ReportForm::runtimeError,
+                                      text::ReportLayout::crlf,
+                                      text::ReportDestination::standardOutput};
+
+// A coefficient is kept as a double from the moment it is read; one beyond
+// the double range ends the run at this store.
+double readCoefficient(text::TextStream& in) {
+  return text::storeDouble(text::readReal(in));
+}
+
+// A root is written with no width and two decimals.
+text::RealField rootField(double root) {
+  return text::RealField{root, 0, 2};
+}
+
+void solveOneEquation() {
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+
+  text::writeLine(out);
+  text::ioCheck();
+
+  const double a = readCoefficient(in);
+  const double b = readCoefficient(in);
+  const double c = readCoefficient(in);
+  text::skipToLineEnd(in);
+  text::ioCheck();
+
+  const quadroots::Answer answer = quadroots::solve(a, b, c);
+
+  const int code = static_cast<int>(answer.code);
+  switch (answer.rootCount) {
+    case 0:
+      text::writeLine(out, code);
+      break;
+    case 1:
+      text::writeLine(out, code, ' ', rootField(answer.roots[0]));
+      break;
+    default:
+      text::writeLine(out, code, ' ', rootField(answer.roots[0]), ' ', rootField(answer.roots[1]));
+      break;
+  }
+  text::ioCheck();
+
+  text::skipToLineEnd(in);
+  text::ioCheck();
+}
+
+}  // namespace
+
+int main() {
+  return text::runProgram(kTraits, solveOneEquation);
+}

@@ -1,0 +1,119 @@
+// Whole runs of quadroots in this process, with standard input in a file whose
+// read position afterwards shows how much of the input the run consumed.
+#include "whole_run.h"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct WholeRun {
+  int exitCode;
+  std::string output;
+  off_t inputRead;  // the input file's position when the run has ended
+};
+
+WholeRun runOn(const std::string& input) {
+  const int in =
+      fuzzing::memoryFile(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  const int out = fuzzing::memoryFile(nullptr, 0);
+  WholeRun run{};
+  {
+    fuzzing::Redirect standardIn(0, in);
+    fuzzing::Redirect standardOut(1, out);
+    run.exitCode = programMain();
+  }
+  run.inputRead = lseek(in, 0, SEEK_CUR);
+  char buffer[256];
+  const ssize_t length = pread(out, buffer, sizeof buffer, 0);
+  run.output.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  close(in);
+  close(out);
+  return run;
+}
+
+// The input is read 128 bytes at a time. After the answer the run reads one
+// more line: its end at byte 207 lies in the second block, so the run stops
+// after 256 bytes; a run that skipped no line would stop after 128, and one
+// that read the third line after 384 or more.
+TEST(QuadrootsRun, ReadsOneMoreLineAfterTheAnswer) {
+  const std::string first = "1 -3 2\n";
+  const std::string input = first + std::string(200, 'x') + "\n" + std::string(300, 'y') + "\n";
+  for (int repeat = 0; repeat < 2; ++repeat) {  // a second run starts afresh
+    const WholeRun run = runOn(input);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "\r\n2 1.00 2.00\r\n");
+    EXPECT_EQ(run.inputRead, 256);
+  }
+}
+
+TEST(QuadrootsRun, EndsAtOnceWithoutAFurtherLine) {
+  const WholeRun run = runOn("0 8 -1");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "\r\n1 0.13\r\n");
+  EXPECT_EQ(run.inputRead, 6);
+}
+
+// --- the answer line from exact arithmetic ---
+
+// |numerator / denominator| rounded half up to 2 decimals.
+std::string hundredths(const mpz_class& numerator, const mpz_class& denominator, bool negative) {
+  const mpz_class q = (200 * abs(numerator) + abs(denominator)) / (2 * abs(denominator));
+  const mpz_class whole = q / 100, cents = q % 100;
+  std::string text = negative ? "-" : "";
+  text.append(whole.get_str()).append(cents < 10 ? ".0" : ".").append(cents.get_str());
+  return text;
+}
+
+// (-b + sign * sqrt(d)) / (2a) with 2 decimals.
+std::string rootText(long a, long b, long d, int sign) {
+  const mpz_class root = sqrt(mpz_class(d));
+  if (root * root == d) {
+    const mpz_class numerator = -b + sign * root;
+    // x - x is +0, and the division by 2a gives it the sign of a.
+    if (numerator == 0) return hundredths(0, 1, a < 0);
+    return hundredths(numerator, 2 * a, (numerator < 0) != (a < 0));
+  }
+  // sqrt(d) to 30 decimals decides the rounding: no root of these equations
+  // lies that close to a half hundredth.
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, 30);
+  const mpz_class numerator = -b * scale + sign * sqrt(d * scale * scale);
+  return hundredths(numerator, 2 * a * scale, (numerator < 0) != (a < 0));
+}
+
+std::string exactAnswerLine(long a, long b, long c) {
+  if (a == 0) {
+    if (b == 0) return "-1";
+    // (-c) / b: for c = 0 the quotient of -0 has the opposite sign of b.
+    if (c == 0) return "1 " + hundredths(0, 1, b > 0);
+    return "1 " + hundredths(-c, b, (-c < 0) != (b < 0));
+  }
+  const long d = b * b - 4 * a * c;
+  if (d < 0) return "0";
+  if (d == 0) return "3 " + rootText(a, b, 0, 1);
+  const int lower = a < 0 ? 1 : -1;
+  return "2 " + rootText(a, b, d, lower) + " " + rootText(a, b, d, -lower);
+}
+
+// Every equation with integer coefficients in [-6, 6], read, solved and
+// written by the program, against the answer line from exact arithmetic:
+// the codes, the order of the roots, their two decimals and the signs of
+// zero all agree.
+TEST(QuadrootsRun, AnswerLinesAgreeWithExactArithmetic) {
+  for (long a = -6; a <= 6; ++a) {
+    for (long b = -6; b <= 6; ++b) {
+      for (long c = -6; c <= 6; ++c) {
+        const std::string input =
+            std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
+        const WholeRun run = runOn(input);
+        ASSERT_EQ(run.exitCode, 0) << input;
+        EXPECT_EQ(run.output, "\r\n" + exactAnswerLine(a, b, c) + "\r\n") << input;
+      }
+    }
+  }
+}
+
+}  // namespace

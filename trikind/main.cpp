@@ -1,0 +1,44 @@
+// trikind: reads three plane points (six reals) from standard input and
+// writes the class code of the figure they span, 0 to 5, then waits for one
+// more line before it ends.
+#include "classify.h"
+#include "io_check.h"
+#include "real_text.h"
+#include "run.h"
+#include "statements.h"
+
+namespace {
+
+// A coordinate is kept as a double from the moment it is read.
+double readCoordinate(text::TextStream& in) {
+  return text::storeDouble(text::readReal(in));
+}
+
+void classifyOneFigure() {
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+
+  trikind::Point p1{}, p2{}, p3{};
+  p1.x = readCoordinate(in);
+  p1.y = readCoordinate(in);
+  p2.x = readCoordinate(in);
+  p2.y = readCoordinate(in);
+  p3.x = readCoordinate(in);
+  p3.y = readCoordinate(in);
+  text::skipToLineEnd(in);
+  text::ioCheck();
+
+  const trikind::Kind kind = trikind::classify(p1, p2, p3);
+
+  text::writeLine(out, static_cast<int>(kind));
+  text::ioCheck();
+
+  text::skipToLineEnd(in);
+  text::ioCheck();
+}
+
+}  // namespace
+
+int main() {
+  return text::runProgram(text::kExceptionToStdErr, classifyOneFigure);
+}
