@@ -68,6 +68,10 @@ def cases(env):
              stdout=runtime_error(205, EMPTY_LINE), exit=205),
         Case("second root beyond the double range", stdin=b"1e-300 1e300 0\n",
              stdout=runtime_error(205, EMPTY_LINE), exit=205),
+        # A token with an exponent of 5120 or more reads as infinity, which
+        # is stored as it is; infinity times 0 is then an invalid operation.
+        Case("infinite coefficient", stdin=b"0e9999 1 0\n",
+             stdout=runtime_error(207, EMPTY_LINE), exit=207),
         Case("output on a full device", stdin=b"1 -3 2\n", stdout_path="/dev/full", exit=101),
     ]
     return table
