@@ -47,7 +47,8 @@ void BM_MaxFlowWorstCase(benchmark::State& state) {
   loadWorstCase(storage->grid);
   gridfill::subtractKnownCells(storage->grid);
   gridfill::buildNetwork(storage->grid, storage->built);
-  for (auto _ : state) {
+  for (auto iteration : state) {
+    (void)iteration;
     state.PauseTiming();
     storage->network = storage->built;
     state.ResumeTiming();
@@ -59,7 +60,8 @@ BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_CompleteMatrixWorstCase(benchmark::State& state) {
   auto storage = std::make_unique<Storage>();
-  for (auto _ : state) {
+  for (auto iteration : state) {
+    (void)iteration;
     state.PauseTiming();
     loadWorstCase(storage->grid);
     state.ResumeTiming();
