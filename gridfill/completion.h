@@ -22,8 +22,8 @@ inline constexpr int kMaxRowsAndColumns = kMaxNodes - 2;
 inline constexpr Amount kUnknown = -1;
 
 // The capacity of each of the two arcs of an unknown cell: more than any flow
-// can reach (at most 200 rows of at most 201 * 2^32 each), so these arcs
-// never limit a path.
+// can reach (all flow leaves the source, through at most 200 remaining row
+// sums of less than 201 * 2^31 each), so these arcs never limit a path.
 inline constexpr Amount CellCapacity = Amount{1} << 62;
 
 // True when N rows and M columns fit the storage and the network.
