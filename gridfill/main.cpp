@@ -9,13 +9,15 @@
 #include "report.h"
 #include "run.h"
 #include "statements.h"
+#include "storage.h"
 
 namespace {
 
 // Fixed storage for the largest matrix and network; cleared at the start of
 // every run.
-gridfill::Grid grid;
-gridfill::Network network;
+gridfill::Storage storage;
+gridfill::Grid& grid = storage.grid;
+gridfill::Network& network = storage.network;
 
 // Not inlined, so that the report's location names the check in the run.
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
@@ -24,8 +26,7 @@ gridfill::Network network;
 }
 
 void completeOneMatrix() {
-  grid.clear();
-  network.clear();
+  storage.prepareRun();
   text::TextStream& in = text::standardInput();
   text::TextStream& out = text::standardOutput();
 

@@ -121,15 +121,17 @@ struct Network {
   // The flow on every arc: raised and lowered by Augment only.
   Amount Flow[kMaxNodes + 1][kMaxNodes + 1] = {};
   Label Labels[kMaxNodes + 1] = {};
-  // True until a search fails to reach the sink.
-  bool PathFound = true;
+  // True until a search fails to reach the sink; the caller sets it before
+  // MaxFlow (clear() does). Every member starts at zero, so that fixed
+  // storage holding a network takes no room in the executable.
+  bool PathFound = false;
 
   // The nodes that the last search scanned, in the order it scanned them.
   int Scanned[kMaxNodes] = {};
   int ScanCount = 0;
 
-  // Puts the network back to its state at program start: no nodes, no arcs,
-  // no flow, no labels, PathFound true. Only the matrix square that the last
+  // Makes the network ready for a new run: no nodes, no arcs, no flow, no
+  // labels, PathFound true. Only the matrix square that the last
   // network used is cleared, as nothing outside it was ever written.
   void clear();
 

@@ -26,6 +26,7 @@ struct Arc {
 std::unique_ptr<Network> makeNetwork(int nodeCount, int source, int sink,
                                      const std::vector<Arc>& arcs) {
   auto network = std::make_unique<Network>();
+  network->PathFound = true;
   network->NodeCount = nodeCount;
   network->Source = source;
   network->Sink = sink;
