@@ -36,6 +36,9 @@ struct DigitString {
 // to n digits or, for n < 18, half-up rounding at digit n, which may carry
 // into the guard. Only digit n + 1 is looked at.
 DigitString generateDigits(Extended y, int n) {
+  // The callers never ask for more (decimals are limited, and the fixed form
+  // ends at exponent 35); the limit keeps every index inside the string.
+  n = std::min(n, kMaxDigits);
   constexpr std::uint64_t kGuardUnit = 1'000'000'000'000'000'000;  // 10^18
   const Extended scaled = y * kPowersT1[17];
   // y < 16, so 0 <= g < 1.6 * 10^18 fits.
@@ -51,7 +54,7 @@ DigitString generateDigits(Extended y, int n) {
     g /= 10;
   }
   if (n >= kGeneratedDigits) {
-    std::fill(result.text + kGeneratedDigits + 1, result.text + n + 1, '0');
+    for (int i = kGeneratedDigits + 1; i <= n; ++i) result.text[i] = '0';
     return result;
   }
   if (result.text[n + 1] >= '5') {

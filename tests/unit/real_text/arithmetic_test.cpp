@@ -47,7 +47,7 @@ class Arithmetic : public ::testing::Test {
 };
 
 TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
-  volatile Extended tiny = 1e-4000L;
+  volatile Extended tiny = *text::parseReal("1e-4000");
   volatile Extended third = 1;
   const Extended underflow = tiny * tiny;
   EXPECT_FALSE(endsRun(underflow));
@@ -59,8 +59,9 @@ TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
 
 TEST_F(Arithmetic, EachFaultEndsTheRun) {
   volatile Extended zero = 0;
-  volatile Extended huge = 1e4000L;
+  volatile Extended huge = *text::parseReal("1e4000");
   volatile Extended minusOne = -1;
+  // cppcheck-suppress invalidFunctionArg ; the invalid operation is the point
   const Extended invalid = std::sqrt(minusOne);
   EXPECT_TRUE(endsRun(invalid));
   const Extended divided = 1 / zero;
@@ -100,7 +101,7 @@ TEST_F(Arithmetic, StoreToDoubleOverflowsFromTheRoundingMidpoint) {
   EXPECT_TRUE(storeEndsRun(midpoint, &stored));
   EXPECT_TRUE(storeEndsRun(-midpoint, &stored));
   // Underflow and infinities are stored silently.
-  EXPECT_FALSE(storeEndsRun(-1e-400L, &stored));
+  EXPECT_FALSE(storeEndsRun(*text::parseReal("-1e-400"), &stored));
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(std::signbit(stored));
   EXPECT_FALSE(storeEndsRun(std::numeric_limits<Extended>::infinity(), &stored));

@@ -126,11 +126,25 @@ mpq_class rational(const Binary& value) {
   return value.negative ? mpq_class(-result) : result;
 }
 
+// The significand made odd (or 0), so that equal values have equal fields.
+void normalize(Binary& value) {
+  if (value.significand == 0) {
+    value.exponent = 0;
+    return;
+  }
+  const auto zeros = static_cast<long>(mpz_scan1(value.significand.get_mpz_t(), 0));
+  value.significand = shiftedRight(value.significand, zeros);
+  value.exponent += zeros;
+}
+
 bool same(const Binary& value, text::Extended x) {
-  const Binary other = fromExtended(x);
-  if (value.negative != other.negative || value.infinite != other.infinite) return false;
-  if (value.infinite) return true;
-  return rational(value) == rational(other);
+  Binary expected = value;
+  Binary other = fromExtended(x);
+  if (expected.negative != other.negative || expected.infinite != other.infinite) return false;
+  if (expected.infinite) return true;
+  normalize(expected);
+  normalize(other);
+  return expected.significand == other.significand && expected.exponent == other.exponent;
 }
 
 Binary multiply(const Binary& a, const Binary& b) {
@@ -190,7 +204,7 @@ std::string describe(text::Extended x) {
   std::string result = "[";
   char out[4];
   for (int i = 9; i >= 0; --i) {
-    std::snprintf(out, sizeof out, "%02X", bytes[i]);
+    (void)std::snprintf(out, sizeof out, "%02X", bytes[i]);
     result += out;
     if (i == 8) result += ':';
   }

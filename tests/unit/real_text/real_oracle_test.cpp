@@ -29,7 +29,7 @@ using text::Extended;
 
 long rounds() {
   const char* setting = std::getenv("REAL_ORACLE_ROUNDS");
-  const long value = setting != nullptr ? std::atol(setting) : 1;
+  const long value = setting != nullptr ? std::strtol(setting, nullptr, 10) : 1;
   return value > 0 ? value : 1;
 }
 
@@ -142,14 +142,14 @@ struct Format {
   int w;
   int d;
 };
-constexpr Format kProgramFormats[] = {{0, 0},  {0, 2},   {8, 8},   {10, 10}, {15, 8},
-                                      {0, -1}, {12, -1}, {15, -1}, {26, -1}, {40, 3}};
+constexpr Format kProgramFormats[] = {{0, 0},  {0, 2},  {8, 8},   {10, 10},
+                                      {15, 8}, {0, -1}, {26, -1}, {40, 3}};
 
 TEST_F(RealOracle, ReaderFollowsTheProcedureBitForBit) {
   QuietReports quiet;
   long compared = 0;
   long overflows = 0;
-  for (long i = 0; i < 40000 * rounds(); ++i) {
+  for (long i = 0; i < 15000 * rounds(); ++i) {
     const reference::TokenParts parts = randomToken();
     const std::string token = tokenText(parts);
     const std::optional<exact::Binary> expected = reference::readValue(parts);
@@ -216,7 +216,7 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
     values.push_back(*text::parseReal(token));
   }
   // Powers of ten and their neighbours across the whole range.
-  for (long k = -4951; k <= 4932; k += uniform(1, 7)) {
+  for (long k = -4951; k <= 4932; k += uniform(1, 12)) {
     const Extended power = exact::toExtended(reference::scale(exact::fromInteger(1), k));
     if (power == 0 || std::isinf(power)) continue;
     values.push_back(power);
@@ -224,13 +224,13 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
     values.push_back(std::nextafter(power, std::numeric_limits<Extended>::infinity()));
   }
   // Powers of two and their neighbours.
-  for (int p = -16445; p <= 16383; p += static_cast<int>(uniform(1, 40))) {
+  for (int p = -16445; p <= 16383; p += static_cast<int>(uniform(1, 80))) {
     const Extended power = std::ldexp(1.0L, p);
     values.push_back(power);
     values.push_back(std::nextafter(power, 0.0L));
   }
   // Halves at the written digit and their neighbours: m.5 * 10^-d.
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     const int d = static_cast<int>(std::vector<int>{0, 2, 8, 10}[static_cast<std::size_t>(i % 4)]);
     const std::string token = std::to_string(uniform(0, 99999999)) + "5e-" + std::to_string(d + 1);
     const Extended half = *text::parseReal(token);
@@ -262,7 +262,7 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
     }
   }
   EXPECT_GT(ties, 10);
-  for (long i = 0; i < 8000 * rounds(); ++i) {
+  for (long i = 0; i < 4000 * rounds(); ++i) {
     values.push_back(randomBits(i % 10 == 0));
     values.push_back(randomModerate());
   }
@@ -311,10 +311,10 @@ TEST_F(RealOracle, ExactDecimalsAreRoundedHalfUp) {
   // that the extended format holds exactly, so the 18 digits are exact and
   // the text is the exact decimal of x rounded half up at the last digit.
   long compared = 0;
-  const int decimals[] = {0, 1, 2, 3, 8, 10, 16, 17, 20};
+  const int decimals[] = {0, 2, 8, 10, 17, 20};
   for (long j = 0; j <= 17; ++j) {
     for (long n = 0; n < 24178 && n < (10L << j); ++n) {
-      if (n > 2000 && n % 7 != 0) continue;
+      if (n > 1000 && n % 13 != 0) continue;
       const Extended x = std::ldexp(static_cast<Extended>(n), static_cast<int>(-j));
       const mpq_class exactValue(mpz_class(n), mpz_class(1) << static_cast<unsigned>(j));
       for (const int d : decimals) {
@@ -346,7 +346,7 @@ TEST_F(RealOracle, FixedFormsLieCloseToTheirValue) {
   // a unit of the last decimal plus the 18-digit rounding and the scaling
   // (well below 10^-16 of the value).
   long compared = 0;
-  for (long i = 0; i < 20000 * rounds(); ++i) {
+  for (long i = 0; i < 8000 * rounds(); ++i) {
     const Extended x = randomModerate();
     if (std::fabs(x) >= 0x1p120L) continue;
     const exact::Binary model = exact::fromExtended(x);

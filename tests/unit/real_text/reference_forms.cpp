@@ -24,7 +24,7 @@ long decimalStep(long p) {
   return quotient.get_si();
 }
 
-Decimal decimalExponent(exact::Binary y) {
+Decimal decimalExponent(const exact::Binary& y) {
   Decimal result{0, y};
   if (y.significand == 0) return result;
   for (;;) {
@@ -143,7 +143,8 @@ std::string writeText(text::Extended x, int w, int d) {
       body = negative ? "-Inf" : "+Inf";
     } else if (d < 0) {
       body = exponentText(decimalExponent(a), w, negative);
-    } else if (exact::rational(a) < 10) {
+    } else if (a.significand == 0 || exact::binaryExponent(a) < 3 ||
+               (exact::binaryExponent(a) == 3 && exact::rational(a) < 10)) {
       body = fixedText({0, a}, d, negative);
     } else if (const Decimal decimal = decimalExponent(a); decimal.exponent > 35) {
       body = exponentText(decimal, w, negative);
