@@ -33,6 +33,34 @@ bool isNamed(const TextStream& stream) {
   return stream.name[0] != '\0';
 }
 
+// Reading a named file 128 bytes per system call makes a large input cost a
+// call per 128 bytes. Below the stream buffer, a named input file is read in
+// large blocks; the stream still hands out its bytes 128 at a time. Standard
+// input is not read ahead, so a run never takes more of a shared pipe or
+// console than its own buffer holds.
+struct ReadAhead {
+  unsigned char data[64 * 1024];
+  std::size_t position = 0;
+  std::size_t end = 0;
+};
+ReadAhead fileReadAhead;
+
+host::TransferResult refill(TextStream& stream) {
+  if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+  ReadAhead& ahead = fileReadAhead;
+  if (ahead.position == ahead.end) {
+    const host::TransferResult got = host::readSome(stream.handle, ahead.data, sizeof ahead.data);
+    ahead.position = 0;
+    ahead.end = got.count;
+    if (got.count == 0) return got;
+  }
+  const std::size_t available = ahead.end - ahead.position;
+  const std::size_t count = available < kStreamBufferSize ? available : kStreamBufferSize;
+  std::memcpy(stream.buffer, ahead.data + ahead.position, count);
+  ahead.position += count;
+  return {count, 0};
+}
+
 // Writes the buffered bytes to the handle. On failure the bytes are dropped:
 // the code is pending and the run ends at the next I/O check.
 void writeOutBuffer(TextStream& stream) {
@@ -98,6 +126,8 @@ void openRead(TextStream& stream) {
   }
   stream.handle = handle;
   stream.mode = StreamMode::input;
+  fileReadAhead.position = 0;
+  fileReadAhead.end = 0;
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;
@@ -159,8 +189,7 @@ void closeStandardStreams() {
 int peekByte(TextStream& stream) {
   if (!readyForInput(stream)) return kEndOfInput;
   if (stream.position == stream.end) {
-    const host::TransferResult got =
-        host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+    const host::TransferResult got = refill(stream);
     stream.position = 0;
     stream.end = got.count;
     if (got.code != 0) setIoError(got.code);

@@ -47,6 +47,17 @@ TEST_F(StreamTest, TokensCrossTheBufferBoundary) {
   EXPECT_EQ(readInteger(in), 7);
 }
 
+TEST_F(StreamTest, LargeFileIsReadWhole) {
+  // Longer than the read-ahead block below the stream buffer, with numbers
+  // straddling both the 128-byte and the block boundaries.
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += std::to_string(i) + (i % 7 == 0 ? "\r\n" : " ");
+  text::TextStream& in = inputFrom(content);
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(readInteger(in), i);
+  EXPECT_EQ(readInteger(in), 0);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
 TEST_F(StreamTest, MalformedTokenLeavesCode106AndReadingGoesOn) {
   text::TextStream& in = inputFrom("1 2y 3");
   EXPECT_EQ(readInteger(in), 1);
