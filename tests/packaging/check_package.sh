@@ -14,6 +14,7 @@ dpkg-deb --field "$deb" Architecture | grep -qx "$(dpkg --print-architecture)"
 [[ -n $(dpkg-deb --field "$deb" Maintainer) ]]
 [[ -n $(dpkg-deb --field "$deb" Description) ]]
 dpkg -x "$deb" "$work/root"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q postinst || { echo "no postinst in the package"; exit 1; }
 for program in "$@"; do
   [[ -x $build/$program/$program ]] || continue
   exe=$work/root/usr/bin/$program
