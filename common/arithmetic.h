@@ -26,7 +26,11 @@ void resetArithmetic();
 void checkArithmeticFlags();
 
 // Forces `value` to be computed before the flags are looked at: the compiler
-// may otherwise move floating-point work across the flag test.
+// may otherwise move floating-point work across the flag test. Work that
+// follows the check stays after it, because the check may end the run (it
+// throws RunEnded, so it must never be declared noexcept) and, with trapping
+// math (the default), the compiler does not start floating-point operations
+// early across a call that may not return.
 template <class T>
 inline void tieToCheck(const T& value) {
   asm volatile("" : : "m"(value) : "memory");

@@ -45,7 +45,7 @@ std::optional<Extended> parseReal(std::string_view token) {
     v = v * 10;
     v = v + static_cast<Extended>(digit - '0');
   };
-  std::int32_t fractionDigits = 0;
+  std::int64_t fractionDigits = 0;
   while (isDigit(next())) accumulate(token[at++]);
   if (next() == '.') {
     ++at;
@@ -72,7 +72,8 @@ std::optional<Extended> parseReal(std::string_view token) {
   }
   if (at != token.size()) return std::nullopt;
 
-  // |written| < 10^10 and fractionDigits < 64: the difference fits in 64 bits.
+  // |written| < 10^10 and fractionDigits is at most the token length: the
+  // difference fits in 64 bits.
   const std::int64_t exponent = written - fractionDigits;
   if (exponent > kLargestDecimalExponent) {
     v = scaleByPowerOfTen(v, kLargestDecimalExponent + 1);
