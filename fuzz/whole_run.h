@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -62,6 +63,34 @@ inline int runWithStandardInput(const std::uint8_t* data, std::size_t size) {
   close(input);
   close(sink);
   return exitCode;
+}
+
+// One whole run on standard input, as the tests look at it.
+struct CapturedRun {
+  int exitCode;
+  std::string output;  // standard output (at most 256 bytes)
+  off_t inputRead;     // how far the run read its standard input
+};
+
+// Runs programMain() with `input` as standard input (a file whose read
+// position afterwards shows how much of the input the run consumed) and
+// standard output captured.
+inline CapturedRun runCapturing(const std::string& input) {
+  const int in = memoryFile(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  const int out = memoryFile(nullptr, 0);
+  CapturedRun run{};
+  {
+    Redirect standardIn(0, in);
+    Redirect standardOut(1, out);
+    run.exitCode = programMain();
+  }
+  run.inputRead = lseek(in, 0, SEEK_CUR);
+  char buffer[256];
+  const ssize_t length = pread(out, buffer, sizeof buffer, 0);
+  run.output.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  close(in);
+  close(out);
+  return run;
 }
 
 // Runs programMain() in a scratch directory (made once per process) holding

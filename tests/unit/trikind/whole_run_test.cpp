@@ -8,29 +8,10 @@
 
 namespace {
 
-struct WholeRun {
-  int exitCode;
-  std::string output;
-  off_t inputRead;  // the input file's position when the run has ended
-};
+using WholeRun = fuzzing::CapturedRun;
 
 WholeRun runOn(const std::string& input) {
-  const int in =
-      fuzzing::memoryFile(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-  const int out = fuzzing::memoryFile(nullptr, 0);
-  WholeRun run{};
-  {
-    fuzzing::Redirect standardIn(0, in);
-    fuzzing::Redirect standardOut(1, out);
-    run.exitCode = programMain();
-  }
-  run.inputRead = lseek(in, 0, SEEK_CUR);
-  char buffer[256];
-  const ssize_t length = pread(out, buffer, sizeof buffer, 0);
-  run.output.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-  close(in);
-  close(out);
-  return run;
+  return fuzzing::runCapturing(input);
 }
 
 // The input is read 128 bytes at a time. After the code the run reads one
