@@ -39,7 +39,7 @@ bool isNamed(const TextStream& stream) {
 // input is not read ahead, so a run never takes more of a shared pipe or
 // console than its own buffer holds.
 struct ReadAhead {
-  unsigned char data[64 * 1024];
+  unsigned char data[64 * 1024] = {};
   std::size_t position = 0;
   std::size_t end = 0;
 };
