@@ -39,7 +39,9 @@ file_program() {  # file_program NAME INPUT [DIRECTORY]
   local status=0
   (cd "$directory" && "$bin/$name/$name") || status=$?
   show "input.txt " "$input"
-  show "output.txt" "$(cat "$directory/output.txt" 2>/dev/null; echo x)"
+  local content
+  content=$(cat "$directory/output.txt" 2>/dev/null; echo x)
+  show "output.txt" "${content%x}"
   echo "exit code: $status"
 }
 
