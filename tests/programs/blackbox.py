@@ -145,9 +145,9 @@ def load_cases(path: str, env: dict) -> list:
     # Case tables import this module by name; let them share its classes.
     sys.modules.setdefault("blackbox", sys.modules[__name__])
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    spec = importlib.util.spec_from_file_location("cases_module", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location("cases_module", path)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     return module.cases(env)
 
 
