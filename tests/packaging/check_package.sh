@@ -16,7 +16,6 @@ dpkg-deb --field "$deb" Architecture | grep -qx "$(dpkg --print-architecture)"
 dpkg -x "$deb" "$work/root"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q postinst || { echo "no postinst in the package"; exit 1; }
 for program in "$@"; do
-  [[ -x $build/$program/$program ]] || continue
   exe=$work/root/usr/bin/$program
   [[ -x $exe ]] || { echo "$program missing from the package"; exit 1; }
   [[ -f $work/root/usr/share/man/man1/$program.1 || -f $work/root/usr/share/man/man1/$program.1.gz ]] ||

@@ -1,0 +1,1 @@
+add_whole_run_fuzz_target(primesplit)

@@ -1,0 +1,1 @@
+add_blackbox_test(primesplit)
