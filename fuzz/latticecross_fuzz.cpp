@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzzing::Redirect out(1, sink);
     fuzzing::Redirect err(2, sink);
-    exitCode = programMain();
+    exitCode = fuzzing::runProgramMain();
   }
   close(sink);
 

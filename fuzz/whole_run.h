@@ -15,9 +15,16 @@
 #include <cstdlib>
 #include <string>
 
-int programMain();
+int programMain(int argc, char* argv[]);
 
 namespace fuzzing {
+
+// programMain() as the program is started with no arguments.
+inline int runProgramMain() {
+  char name[] = "program";
+  char* argv[] = {name, nullptr};
+  return programMain(1, argv);
+}
 
 class Redirect {
  public:
@@ -58,7 +65,7 @@ inline int runWithStandardInput(const std::uint8_t* data, std::size_t size) {
     Redirect in(0, input);
     Redirect out(1, sink);
     Redirect err(2, sink);
-    exitCode = programMain();
+    exitCode = runProgramMain();
   }
   close(input);
   close(sink);
@@ -82,7 +89,7 @@ inline CapturedRun runCapturing(const std::string& input) {
   {
     Redirect standardIn(0, in);
     Redirect standardOut(1, out);
-    run.exitCode = programMain();
+    run.exitCode = runProgramMain();
   }
   run.inputRead = lseek(in, 0, SEEK_CUR);
   char buffer[256];
@@ -112,7 +119,7 @@ inline int runWithInputFile(const std::uint8_t* data, std::size_t size) {
   {
     Redirect out(1, sink);
     Redirect err(2, sink);
-    exitCode = programMain();
+    exitCode = runProgramMain();
   }
   close(sink);
   return exitCode;

@@ -4,6 +4,7 @@
 // be done.
 #include <cstdint>
 
+#include "command_line.h"
 #include "completion.h"
 #include "io_check.h"
 #include "report.h"
@@ -12,6 +13,15 @@
 #include "storage.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Completes a matrix from its row and column sums.\n"
+    "Reads the sizes, the sums and the cells (-1 unknown) from input.txt in the\n"
+    "current directory and writes the completed matrix, or -1, to output.txt\n"
+    "there; output.txt is created, or emptied, before input.txt is read.\n",
+};
+constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
 // Fixed storage for the largest matrix and network; cleared at the start of
 // every run.
@@ -78,6 +88,10 @@ void completeOneMatrix() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(text::kExceptionToStdErr, completeOneMatrix);
 }

@@ -2,6 +2,7 @@
 // and writes to "output.txt" how they meet: "SEGMENT" and the common part's
 // ends, "POINT" and a shared end point or the crossing point, or "NONE". Both
 // files are in the directory fixed at build time (work_directory.h).
+#include "command_line.h"
 #include "host.h"
 #include "io_check.h"
 #include "lattice.h"
@@ -11,6 +12,17 @@
 #include "work_directory.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Decides in integer arithmetic how two plane segments meet.\n"
+    "Reads x1 y1 x2 y2 x3 y3 x4 y4 from input.txt and writes one line to\n"
+    "output.txt, SEGMENT and the common part, POINT and the common point, or NONE,\n"
+    "both in its working directory ",
+    latticecross::kWorkDirectory,
+    "\n(fixed when it was built).\n",
+};
+constexpr text::ProgramAbout kAbout{"latticecross", kDescription};
 
 // Signed hexadecimal is rejected; the report is an exception report on
 // standard output, its first line ended by a bare LF.
@@ -83,6 +95,10 @@ void answerOneInput() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(kTraits, answerOneInput);
 }

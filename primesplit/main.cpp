@@ -1,11 +1,20 @@
 // primesplit: reads one integer from standard input and writes it, "=" and
 // its prime factors joined by "*", found by trial division. No line end.
+#include "command_line.h"
 #include "factorize.h"
 #include "io_check.h"
 #include "run.h"
 #include "statements.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Factorises an integer.\n"
+    "Reads one integer from standard input and writes it, = and its prime factors\n"
+    "joined by * to standard output, with no line end.\n",
+};
+constexpr text::ProgramAbout kAbout{"primesplit", kDescription};
 
 void factorizeOneNumber() {
   text::TextStream& in = text::standardInput();
@@ -35,6 +44,10 @@ void factorizeOneNumber() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(text::kExceptionToStdErr, factorizeOneNumber);
 }

@@ -1,6 +1,7 @@
 // quadroots: writes an empty line, reads the coefficients a, b and c of
 // a*x^2 + b*x + c = 0 from standard input and writes the case code and the
 // real roots, then waits for one more line before it ends.
+#include "command_line.h"
 #include "io_check.h"
 #include "real_text.h"
 #include "run.h"
@@ -8,6 +9,14 @@
 #include "statements.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Solves a*x^2 + b*x + c = 0.\n"
+    "Writes an empty line, reads a b c from standard input and writes the case\n"
+    "code and the real roots to standard output; then reads one more line.\n",
+};
+constexpr text::ProgramAbout kAbout{"quadroots", kDescription};
 
 constexpr text::ProgramTraits kTraits{true, text::ReportForm::runtimeError,
                                       text::ReportLayout::crlf,
@@ -59,6 +68,10 @@ void solveOneEquation() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(kTraits, solveOneEquation);
 }

@@ -2,6 +2,7 @@
 // writes how they meet to "output.txt": SEGMENT with the end points of the
 // common part, POINT with the common point, or NONE.
 #include "arithmetic.h"
+#include "command_line.h"
 #include "intersection.h"
 #include "io_check.h"
 #include "real_text.h"
@@ -9,6 +10,15 @@
 #include "statements.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Decides how two plane segments with integer end points meet.\n"
+    "Reads x1 y1 x2 y2 x3 y3 x4 y4 from input.txt in the current directory and\n"
+    "writes one line to output.txt there: SEGMENT and the common part, POINT and\n"
+    "the common point, or NONE.\n",
+};
+constexpr text::ProgramAbout kAbout{"segcross", kDescription};
 
 using segcross::Answer;
 using segcross::AnswerKind;
@@ -64,6 +74,10 @@ void answerForInputFile() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(text::kExceptionToStdErr, answerForInputFile);
 }

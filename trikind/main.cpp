@@ -1,6 +1,7 @@
 // trikind: reads three plane points (six reals) from standard input and
 // writes the class code of the figure they span, 0 to 5, then waits for one
 // more line before it ends.
+#include "command_line.h"
 #include "classify.h"
 #include "io_check.h"
 #include "real_text.h"
@@ -8,6 +9,14 @@
 #include "statements.h"
 
 namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Classifies the figure spanned by three points.\n"
+    "Reads x1 y1 x2 y2 x3 y3 from standard input and writes the class code, 0 to\n"
+    "5, to standard output; then reads one more line.\n",
+};
+constexpr text::ProgramAbout kAbout{"trikind", kDescription};
 
 // A coordinate is kept as a double from the moment it is read.
 double readCoordinate(text::TextStream& in) {
@@ -39,6 +48,10 @@ void classifyOneFigure() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
+      request != text::CommandLineRequest::run) {
+    return text::answer(request, kAbout);
+  }
   return text::runProgram(text::kExceptionToStdErr, classifyOneFigure);
 }

@@ -61,6 +61,7 @@ def runtime_error(number: int, before: bytes = b"") -> Pattern:
 class Case:
     name: str
     stdin: bytes = b""
+    args: list = field(default_factory=list)            # arguments after the program's name
     files: dict = field(default_factory=dict)           # name -> bytes, created before the run
     stdout: Expected = b""
     stderr: Expected = b""
@@ -102,7 +103,7 @@ def run_case(executable: str, case: Case) -> list:
             sink = open(case.stdout_path, "wb")
             stdout_target = sink
         try:
-            result = subprocess.run([executable], input=case.stdin, stdout=stdout_target,
+            result = subprocess.run([executable, *case.args], input=case.stdin, stdout=stdout_target,
                                     stderr=subprocess.PIPE, cwd=directory, timeout=20)
         finally:
             if sink:
