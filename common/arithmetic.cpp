@@ -53,6 +53,10 @@ __attribute__((noinline)) void checkArithmeticFlags() {
   checkFlagsAt(__builtin_return_address(0));
 }
 
+__attribute__((noinline)) void raiseOverflow() {
+  fault(ArithmeticFault::overflow, __builtin_return_address(0));
+}
+
 __attribute__((noinline)) double storeDouble(Extended value) {
   volatile double stored = static_cast<double>(value);
   const double result = stored;

@@ -42,6 +42,10 @@ inline void checkArithmetic(const Values&... values) {
   checkArithmeticFlags();
 }
 
+// Ends the run with the overflow report, located at the caller: for a value
+// known to lie beyond the extended range before any operation overflows.
+[[noreturn]] void raiseOverflow();
+
 // Rounds to a 64-bit double as a store does; a value beyond the double range
 // is a floating-point overflow.
 double storeDouble(Extended value);

@@ -1,5 +1,6 @@
 #include "decimal_scaling.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -44,7 +45,11 @@ DecimalExponent decimalExponent(Extended y) {
     // infinity for negative p as well. |p| <= 16445, so the product fits.
     const std::int64_t product = static_cast<std::int64_t>(binaryExponent(result.scaled)) * 19728;
     const int k = static_cast<int>(product >> 16);
-    if (k == 0) return result;
+    if (k == 0) {
+      // k is 0 exactly for p in [0, 3].
+      assert(result.scaled >= 1 && result.scaled < 16);
+      return result;
+    }
     result.scaled = scaleByPowerOfTen(result.scaled, -k);
     result.exponent += k;
   }

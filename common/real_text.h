@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "arithmetic.h"
@@ -15,12 +14,23 @@ inline constexpr std::size_t kRealTokenLength = 64;
 // Longest text formatReal() can produce: width and decimals are limited.
 inline constexpr std::size_t kRealTextCapacity = 512;
 
-// Converts a whole real token. Returns nothing when the token does not match
-// the syntax. A value beyond the extended range ends the run with an overflow.
-std::optional<Extended> parseReal(std::string_view token);
+enum class RealConversion { converted, syntaxError, beyondRange };
+
+// The value of a real token, or why it has none.
+struct ParsedReal {
+  RealConversion outcome;
+  Extended value;  // when converted
+};
+
+// Converts a whole real token: a token that does not match the syntax is a
+// syntax error, a nonzero value beyond the extended range (a decimal
+// exponent of 5120 or more included) is beyond the range. Ends nothing; a
+// scaling that overflowed leaves the overflow flag raised.
+ParsedReal parseReal(std::string_view token);
 
 // Reads one real token. At the end of the input the value is +0.0 with no
-// error; a token that does not convert sets code 106.
+// error; a token that does not convert sets code 106, and a value beyond the
+// extended range ends the run with an overflow.
 Extended readReal(TextStream& stream);
 
 // The text of x with width w and d decimals; returns its length.

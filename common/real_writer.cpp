@@ -6,6 +6,7 @@
 // rounding decides the last digit of many answers: 2.675 read from text and
 // written with 2 decimals gives 2.68, and 0.125 gives 0.13.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -36,9 +37,10 @@ struct DigitString {
 // to n digits or, for n < 18, half-up rounding at digit n, which may carry
 // into the guard. Only digit n + 1 is looked at.
 DigitString generateDigits(Extended y, int n) {
-  // The callers never ask for more (decimals are limited, and the fixed form
-  // ends at exponent 35); the limit keeps every index inside the string.
-  n = std::min(n, kMaxDigits);
+  // Decimals are limited and the fixed form ends at exponent 35, so the
+  // callers never ask for more digits than the string holds.
+  assert(n >= 1 && n <= kMaxDigits);
+  assert(y >= 0 && y < 16);
   constexpr std::uint64_t kGuardUnit = 1'000'000'000'000'000'000;  // 10^18
   const Extended scaled = y * kPowersT1[17];
   // y < 16, so 0 <= g < 1.6 * 10^18 fits.

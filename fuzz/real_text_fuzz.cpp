@@ -7,22 +7,16 @@
 // (made a valid encoding first: values in a program come from arithmetic,
 // which never makes unnormals). Each written text must match its form, and
 // a number written in the fixed or exponent form must read back as a token.
-// A token beyond the extended range ends the run with an overflow report,
-// thrown as RunEnded: caught here, like runProgram() does.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The parser ends nothing: a token beyond the extended range only says so.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "arithmetic.h"
 #include "real_text.h"
-#include "report.h"
 
 namespace {
 
@@ -95,11 +89,8 @@ void checkWritten(Extended x, int w, int d, std::string_view written) {
   }
   // The written number is itself a real token (it may overflow when read
   // back: the exponent form rounds the largest values up).
-  try {
-    if (!text::parseReal(body)) malformed();
-  } catch (const text::RunEnded&) {
-    text::resetArithmetic();
-  }
+  if (text::parseReal(body).outcome == text::RealConversion::syntaxError) malformed();
+  text::resetArithmetic();
 }
 
 void writeAndCheck(Extended x, int w, int d) {
@@ -127,31 +118,18 @@ Extended validExtended(const std::uint8_t* bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Overflow reports go to the standard output, which is discarded; the
-  // fuzzer's own messages stay on standard error.
-  text::setProgramTraits({true, text::ReportForm::exception, text::ReportLayout::crlf,
-                          text::ReportDestination::standardOutput});
-  const int sink = open("/dev/null", O_WRONLY);
-  dup2(sink, 1);
-  close(sink);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const int w = static_cast<std::int8_t>(data[0]) * 3;
   const int d = static_cast<std::int8_t>(data[1]) * 2;
   const std::string_view token(reinterpret_cast<const char*>(data + 2), size - 2);
   text::resetArithmetic();
-  try {
-    if (const std::optional<Extended> value = text::parseReal(token)) {
-      writeAndCheck(*value, w, d);
-      writeAndCheck(*value, 0, 2);
-    }
-  } catch (const text::RunEnded&) {
-    text::resetArithmetic();
+  const text::ParsedReal parsed = text::parseReal(token);
+  if (parsed.outcome == text::RealConversion::converted) {
+    writeAndCheck(parsed.value, w, d);
+    writeAndCheck(parsed.value, 0, 2);
   }
+  text::resetArithmetic();
   if (size >= 12) writeAndCheck(validExtended(data + 2), w, d);
   return 0;
 }

@@ -68,10 +68,16 @@ def cases(env):
              stdout=runtime_error(205, EMPTY_LINE), exit=205),
         Case("second root beyond the double range", stdin=b"1e-300 1e300 0\n",
              stdout=runtime_error(205, EMPTY_LINE), exit=205),
-        # A token with an exponent of 5120 or more reads as infinity, which
-        # is stored as it is; infinity times 0 is then an invalid operation.
-        Case("infinite coefficient", stdin=b"0e9999 1 0\n",
-             stdout=runtime_error(207, EMPTY_LINE), exit=207),
+        # Audit: a decimal exponent of 5120 or more read as +infinity. Any
+        # digit other than 0 is now an overflow at the read, and a zero keeps
+        # its sign.
+        Case("exponent of 5120 with a nonzero digit", stdin=b"1e5120 1 1\n",
+             stdout=runtime_error(205, EMPTY_LINE), exit=205),
+        Case("exponent of 5120 in the last coefficient", stdin=b"0 1 -1e5120\n",
+             stdout=runtime_error(205, EMPTY_LINE), exit=205),
+        Case("zero with an exponent of 5120", stdin=b"0 1 0e5120\n", stdout=b"\r\n1 -0.00\r\n"),
+        Case("negative zero with a long exponent", stdin=b"0 1 -0e99999\n",
+             stdout=b"\r\n1 0.00\r\n"),
         Case("output on a full device", stdin=b"1 -3 2\n", stdout_path="/dev/full", exit=101),
     ]
     return table

@@ -53,9 +53,12 @@ def cases(env):
         # Outside the supported range, but still a report and not a crash.
         Case("coordinate beyond the double range", stdin=b"1e400 0 0 0 0 0\n",
              stderr=exception_report("EOverflow", "Floating point overflow", MODULE), exit=1),
-        Case("infinite coordinate", stdin=b"1e9999 0 0 0 0 0\n",
-             stderr=exception_report("EInvalidOp", "Invalid floating point operation", MODULE),
-             exit=1),
+        # Audit: an exponent of 5120 or more read as +infinity (and ended with
+        # an invalid operation); it is an overflow at the read.
+        Case("exponent of 5120 or more", stdin=b"1e9999 0 0 0 0 0\n",
+             stderr=exception_report("EOverflow", "Floating point overflow", MODULE), exit=1),
+        Case("zero with an exponent of 5120 or more", stdin=b"0 0 4 0 0e9999 3\n",
+             stdout=b"4\r\n"),
         Case("output on a full device", stdin=b"0 0 4 0 0 3\n", stdout_path="/dev/full",
              stderr=io_report(101, MODULE), exit=1),
     ]

@@ -47,7 +47,7 @@ class Arithmetic : public ::testing::Test {
 };
 
 TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
-  volatile Extended tiny = *text::parseReal("1e-4000");
+  volatile Extended tiny = text::parseReal("1e-4000").value;
   volatile Extended third = 1;
   const Extended underflow = tiny * tiny;
   EXPECT_FALSE(endsRun(underflow));
@@ -59,7 +59,7 @@ TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
 
 TEST_F(Arithmetic, EachFaultEndsTheRun) {
   volatile Extended zero = 0;
-  volatile Extended huge = *text::parseReal("1e4000");
+  volatile Extended huge = text::parseReal("1e4000").value;
   volatile Extended minusOne = -1;
   // cppcheck-suppress invalidFunctionArg ; the invalid operation is the point
   const Extended invalid = std::sqrt(minusOne);
@@ -74,7 +74,7 @@ TEST_F(Arithmetic, EachFaultEndsTheRun) {
 
 TEST_F(Arithmetic, WritingAndReadingRaiseNoFault) {
   // The writer tests NaN and infinities without signalling comparisons, and
-  // reading to +infinity or 0 at the exponent limits is not an overflow.
+  // reading to 0 at the exponent limits is not an overflow.
   char out[text::kRealTextCapacity];
   for (const Extended x :
        {std::numeric_limits<Extended>::quiet_NaN(), -std::numeric_limits<Extended>::quiet_NaN(),
@@ -82,7 +82,7 @@ TEST_F(Arithmetic, WritingAndReadingRaiseNoFault) {
         std::numeric_limits<Extended>::denorm_min(), -0.0L}) {
     for (const int d : {-1, 0, 2, 216}) (void)text::formatReal(x, 0, d, out);
   }
-  for (const char* token : {"1e5120", "-1e-5120", "1e-4951", "1.1897e4932", "-1e-4960"}) {
+  for (const char* token : {"0e5120", "-1e-5120", "1e-4951", "1.1897e4932", "-1e-4960"}) {
     (void)text::parseReal(token);
   }
   EXPECT_FALSE(endsRun(0));
@@ -101,13 +101,13 @@ TEST_F(Arithmetic, StoreToDoubleOverflowsFromTheRoundingMidpoint) {
   EXPECT_TRUE(storeEndsRun(midpoint, &stored));
   EXPECT_TRUE(storeEndsRun(-midpoint, &stored));
   // Underflow and infinities are stored silently.
-  EXPECT_FALSE(storeEndsRun(*text::parseReal("-1e-400"), &stored));
+  EXPECT_FALSE(storeEndsRun(text::parseReal("-1e-400").value, &stored));
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(std::signbit(stored));
   EXPECT_FALSE(storeEndsRun(std::numeric_limits<Extended>::infinity(), &stored));
   EXPECT_TRUE(std::isinf(stored));
   // Rounding to the double: 2.675 goes below.
-  EXPECT_FALSE(storeEndsRun(*text::parseReal("2.675"), &stored));
+  EXPECT_FALSE(storeEndsRun(text::parseReal("2.675").value, &stored));
   char out[text::kRealTextCapacity];
   EXPECT_EQ(std::string(out, text::formatReal(stored, 0, 2, out)), "2.67");
 }

@@ -7,9 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "quiet_reports.h"
 #include "real_text.h"
-#include "report.h"
 
 namespace {
 
@@ -22,9 +20,11 @@ std::string format(Extended x, int w, int d) {
 }
 
 Extended parsed(const char* token) {
-  const std::optional<Extended> value = text::parseReal(token);
-  EXPECT_TRUE(value.has_value()) << token;
-  return value.value_or(std::numeric_limits<Extended>::quiet_NaN());
+  const text::ParsedReal value = text::parseReal(token);
+  EXPECT_EQ(value.outcome, text::RealConversion::converted) << token;
+  return value.outcome == text::RealConversion::converted
+             ? value.value
+             : std::numeric_limits<Extended>::quiet_NaN();
 }
 
 struct Written {
@@ -71,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"1e40", 0, 0, " 1.0E+0040"}, Written{"1e40", 15, 2, " 1.000000E+0040"},
         Written{"-1e40", 15, 2, "-1.000000E+0040"},
         Written{"1e40", 40, 2, "               1.00000000000000000E+0040"},
-        // Infinities from exponents of 5120 and more.
-        Written{"1e5120", 0, 0, "+Inf"}, Written{"-1e5120", 6, 2, "  -Inf"}));
+        // Zeros with exponents of 5120 and more keep their sign (audit:
+        // these read as infinities before).
+        Written{"0e5120", 0, 2, "0.00"}, Written{"-0e99999", 6, 2, " -0.00"}));
 
 TEST(WrittenForms, Limits) {
   // Width is limited to 255 and decimals to 216; the text is never cut.
@@ -101,7 +102,7 @@ TEST(WrittenForms, NegativeDecimalsGiveTheExponentForm) {
 
 struct Token {
   const char* token;
-  std::optional<Extended> value;
+  std::optional<Extended> value;  // nothing: a syntax error
 };
 
 void PrintTo(const Token& c, std::ostream* os) {
@@ -112,14 +113,14 @@ class RealTokens : public ::testing::TestWithParam<Token> {};
 
 TEST_P(RealTokens, ConvertOrNot) {
   const Token& c = GetParam();
-  const std::optional<Extended> value = text::parseReal(c.token);
-  ASSERT_EQ(value.has_value(), c.value.has_value()) << c.token;
-  if (!value) return;
-  EXPECT_EQ(*value, *c.value) << c.token;
-  EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.token;
+  const text::ParsedReal parsed = text::parseReal(c.token);
+  ASSERT_EQ(parsed.outcome,
+            c.value ? text::RealConversion::converted : text::RealConversion::syntaxError)
+      << c.token;
+  if (!c.value) return;
+  EXPECT_EQ(parsed.value, *c.value) << c.token;
+  EXPECT_EQ(std::signbit(parsed.value), std::signbit(*c.value)) << c.token;
 }
-
-constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, RealTokens,
@@ -134,12 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         Token{"1.2.3", std::nullopt}, Token{"0x10", std::nullopt}, Token{"$10", std::nullopt},
         Token{"1 ", std::nullopt}, Token{"inf", std::nullopt}, Token{"nan", std::nullopt},
         Token{"1d3", std::nullopt}, Token{"1e3e3", std::nullopt}, Token{"+-1", std::nullopt},
-        // Exponents of 5120 and more give +infinity, of -5120 and less 0,
-        // whatever the digits; longer exponents behave like their value.
-        Token{"1e5120", kInf}, Token{"0e5120", kInf}, Token{"-0e5120", -kInf},
-        Token{"0.1e5121", kInf}, Token{"1e-5120", 0}, Token{"-9e-5120", -0.0L},
-        Token{"10e-5120", 0}, Token{"1e99999999999999999999999999999", kInf},
-        Token{"1e-99999999999999999999999999999", 0}, Token{"1e2147483648", kInf},
+        // A zero with an exponent of 5120 or more is a zero with the
+        // token's sign (audit: it read as an infinity); exponents of -5120
+        // and less give 0 whatever the digits; longer exponents behave like
+        // their value.
+        Token{"0e5120", 0}, Token{"-0e5120", -0.0L}, Token{"000.000e99999", 0},
+        Token{"-.e2147483648", -0.0L}, Token{"1e-5120", 0}, Token{"-9e-5120", -0.0L},
+        Token{"10e-5120", 0}, Token{"1e-99999999999999999999999999999", 0},
         Token{"1e-2147483649", 0}));
 
 TEST(RealTokens, ScaledByTheTables) {
@@ -152,16 +154,15 @@ TEST(RealTokens, ScaledByTheTables) {
   EXPECT_TRUE(std::isfinite(parsed("1.1897e4932")));
 }
 
-TEST(RealTokens, BeyondTheExtendedRangeEndsTheRun) {
-  const QuietReports quiet;
-  for (const char* token : {"1.1898e4932", "1e4933", "-1e5119", "123456789e5111"}) {
+TEST(RealTokens, BeyondTheExtendedRange) {
+  // Any digit other than 0 with a decimal exponent of 5120 or more is beyond
+  // the range like 1e4933 (audit: these read as infinities, whatever the
+  // digits).
+  for (const char* token :
+       {"1.1898e4932", "1e4933", "-1e5119", "123456789e5111", "1e5120", "-1e5120", "0.1e5121",
+        "0.0001e5123", "1e99999999999999999999999999999", "1e2147483648", "-0001e5120"}) {
     text::resetArithmetic();
-    try {
-      (void)text::parseReal(token);
-      ADD_FAILURE() << token << " did not end the run";
-    } catch (const text::RunEnded& ended) {
-      EXPECT_EQ(ended.exitCode, 1) << token;
-    }
+    EXPECT_EQ(text::parseReal(token).outcome, text::RealConversion::beyondRange) << token;
   }
   text::resetArithmetic();
 }

@@ -146,22 +146,22 @@ constexpr Format kProgramFormats[] = {{0, 0},  {0, 2},  {8, 8},   {10, 10},
                                       {15, 8}, {0, -1}, {26, -1}, {40, 3}};
 
 TEST_F(RealOracle, ReaderFollowsTheProcedureBitForBit) {
-  QuietReports quiet;
   long compared = 0;
   long overflows = 0;
   for (long i = 0; i < 15000 * rounds(); ++i) {
     const reference::TokenParts parts = randomToken();
     const std::string token = tokenText(parts);
     const std::optional<exact::Binary> expected = reference::readValue(parts);
-    try {
-      const std::optional<Extended> value = text::parseReal(token);
-      ASSERT_TRUE(value.has_value()) << token;
-      ASSERT_TRUE(expected.has_value()) << token << " should overflow";
-      ASSERT_TRUE(exact::same(*expected, *value)) << token << " gave " << exact::describe(*value);
-    } catch (const text::RunEnded& ended) {
-      ASSERT_FALSE(expected.has_value()) << token << " ended the run";
-      ASSERT_EQ(ended.exitCode, 1);
+    const text::ParsedReal parsed = text::parseReal(token);
+    if (parsed.outcome == text::RealConversion::beyondRange) {
+      ASSERT_FALSE(expected.has_value()) << token << " is beyond the range";
+      text::resetArithmetic();
       ++overflows;
+    } else {
+      ASSERT_EQ(parsed.outcome, text::RealConversion::converted) << token;
+      ASSERT_TRUE(expected.has_value()) << token << " should overflow";
+      ASSERT_TRUE(exact::same(*expected, parsed.value))
+          << token << " gave " << exact::describe(parsed.value);
     }
     ++compared;
   }
@@ -189,9 +189,10 @@ TEST_F(RealOracle, ShortTokensAreCorrectlyRounded) {
                                        ? exact::divide(exact::roundToExtended(false, magnitude, 0),
                                                        exact::roundToExtended(false, power, 0))
                                        : exact::roundToExtended(false, magnitude * power, 0);
-    const std::optional<Extended> value = text::parseReal(token);
-    ASSERT_TRUE(value.has_value()) << token;
-    ASSERT_TRUE(exact::same(expected, *value)) << token << " gave " << exact::describe(*value);
+    const text::ParsedReal parsed = text::parseReal(token);
+    ASSERT_EQ(parsed.outcome, text::RealConversion::converted) << token;
+    ASSERT_TRUE(exact::same(expected, parsed.value))
+        << token << " gave " << exact::describe(parsed.value);
     ++compared;
   }
   std::printf("[reader] %ld short tokens compared with the correctly rounded value\n", compared);
@@ -213,7 +214,7 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
   for (const char* token :
        {"9.995", "99.5", "0.9999999999999999995", "2.675", "1.3e36", "999999.9999999995",
         "0.99999999995", "9.9999999995", "99999999.999999995", "1e-11", "4.9999999999999999e-9"}) {
-    values.push_back(*text::parseReal(token));
+    values.push_back(text::parseReal(token).value);
   }
   // Powers of ten and their neighbours across the whole range.
   for (long k = -4951; k <= 4932; k += uniform(1, 12)) {
@@ -233,7 +234,7 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
   for (int i = 0; i < 2000; ++i) {
     const int d = static_cast<int>(std::vector<int>{0, 2, 8, 10}[static_cast<std::size_t>(i % 4)]);
     const std::string token = std::to_string(uniform(0, 99999999)) + "5e-" + std::to_string(d + 1);
-    const Extended half = *text::parseReal(token);
+    const Extended half = text::parseReal(token).value;
     values.push_back(half);
     values.push_back(std::nextafter(half, 0.0L));
     values.push_back(std::nextafter(half, 1e30L));

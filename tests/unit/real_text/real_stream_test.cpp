@@ -7,6 +7,7 @@
 
 #include "../stream_fixture.h"
 #include "arithmetic.h"
+#include "quiet_reports.h"
 #include "real_text.h"
 #include "statements.h"
 
@@ -30,7 +31,7 @@ TEST_F(RealStream, ReadsTokensSeparatedByBlanks) {
   EXPECT_EQ(text::readReal(in), 1.5L);
   EXPECT_EQ(text::readReal(in), -2000);
   EXPECT_EQ(text::readReal(in), 0.5L);
-  EXPECT_EQ(text::readReal(in), *text::parseReal(longRun.substr(0, 64)));
+  EXPECT_EQ(text::readReal(in), text::parseReal(longRun.substr(0, 64)).value);
   EXPECT_EQ(text::readReal(in), 123456);
   const Extended negativeZero = text::readReal(in);
   EXPECT_EQ(negativeZero, 0);
@@ -50,6 +51,17 @@ TEST_F(RealStream, MalformedTokenSetsCode106AndReadingGoesOn) {
   // Ctrl-Z ends the input.
   EXPECT_EQ(text::readReal(in), 0);
   EXPECT_EQ(text::pendingIoError(), 0);
+}
+
+TEST_F(RealStream, ValueBeyondTheRangeEndsTheRunAtTheRead) {
+  // 1e5120 is an overflow like 1e4933 (audit: it read as +infinity).
+  const QuietReports quiet;
+  for (const char* token : {"1e4933", "1e5120"}) {
+    text::TextStream& in = inputFrom(token);
+    EXPECT_THROW((void)text::readReal(in), text::RunEnded) << token;
+    text::closeStandardStreams();
+    text::resetStandardStreams();
+  }
 }
 
 TEST_F(RealStream, WritesFieldsInAStatement) {

@@ -123,8 +123,13 @@ std::optional<exact::Binary> readValue(const TokenParts& parts) {
     v = exact::add(v, exact::fromInteger(digit - '0'));
   }
   const long n = parts.exponent - static_cast<long>(parts.fractionDigits.size());
-  v = scale(v, n);
-  if (v.infinite && n < 5120) return std::nullopt;  // overflow
+  if (n >= 5120) {
+    // Beyond the range unless every digit is 0; a zero keeps its sign.
+    if (v.significand != 0) return std::nullopt;
+  } else {
+    v = scale(v, n);
+    if (v.infinite) return std::nullopt;  // overflow
+  }
   v.negative = parts.negative;
   return v;
 }

@@ -20,7 +20,7 @@ struct TokenParts {
   long exponent = 0;
 };
 
-// The value of the token, or nothing when its scaled value overflows.
+// The value of the token, or nothing when it lies beyond the extended range.
 std::optional<exact::Binary> readValue(const TokenParts& parts);
 
 // 10^k for table index k, as the tables hold it.
