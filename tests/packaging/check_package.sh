@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # usage: check_package.sh BUILD_DIR PROGRAM...
-# Builds the Debian package of BUILD_DIR, checks its metadata, unpacks it into
-# a scratch root with dpkg -x and runs every program found there.
+# Builds the Debian package of BUILD_DIR, runs lintian on it (no error, no
+# warning, and no override but the one for static linking), unpacks it into
+# a scratch root with dpkg -x, runs every program found there, and runs the
+# maintainer scripts against the scratch root.
 set -euo pipefail
 build=$1
 shift
@@ -9,17 +11,31 @@ work=$(mktemp -d /tmp/package-test-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/*.deb)
+version=$(dpkg-deb --field "$deb" Version)
 dpkg-deb --field "$deb" Package | grep -qx consolenumbers
 dpkg-deb --field "$deb" Architecture | grep -qx "$(dpkg --print-architecture)"
 [[ -n $(dpkg-deb --field "$deb" Maintainer) ]]
 [[ -n $(dpkg-deb --field "$deb" Description) ]]
+
+# Every error (E:) and warning (W:) of lintian fails the test.
+if ! findings=$("${LINTIAN:-lintian}" --fail-on error,warning "$deb" 2>&1); then
+  echo "$findings"
+  echo "lintian found errors or warnings"
+  exit 1
+fi
+
 dpkg -x "$deb" "$work/root"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q postinst || { echo "no postinst in the package"; exit 1; }
+overrides=$work/root/usr/share/lintian/overrides/consolenumbers
+unexpected=$(grep -v -e '^#' -e '^$' -e '^consolenumbers: statically-linked-binary \[usr/bin/\*\]$' "$overrides" || true)
+[[ -z $unexpected ]] || { echo "lintian overrides beyond static linking: $unexpected"; exit 1; }
+grep -q '^License: Expat$' "$work/root/usr/share/doc/consolenumbers/copyright"
+zcat "$work/root/usr/share/doc/consolenumbers/changelog.gz" | head -1 | grep -q "^consolenumbers ($version) "
+
 for program in "$@"; do
   exe=$work/root/usr/bin/$program
   [[ -x $exe ]] || { echo "$program missing from the package"; exit 1; }
-  [[ -f $work/root/usr/share/man/man1/$program.1 || -f $work/root/usr/share/man/man1/$program.1.gz ]] ||
-    { echo "$program.1 missing from the package"; exit 1; }
+  [[ -f $work/root/usr/share/man/man1/$program.1.gz ]] || { echo "$program.1.gz missing from the package"; exit 1; }
+  [[ $("$exe" --version) == "$program $version" ]] || { echo "$program --version is not '$program $version'"; exit 1; }
   case $program in
     primesplit) [[ $(printf '360' | "$exe") == "360=2*2*2*3*3*5" ]] ;;
     trikind) [[ $(printf '0 0 4 0 0 3\n\n' | "$exe") == $'4\r' ]] ;;
@@ -46,3 +62,63 @@ for program in "$@"; do
   esac || { echo "$program from the package gave a wrong answer"; exit 1; }
   echo "$program: ok"
 done
+
+# The maintainer scripts run against the scratch root: dpkg hands them its
+# root as DPKG_ROOT. The commands that would change the machine's groups or
+# owners are stand-ins that record their arguments and keep the state of the
+# group and of an administrator's dpkg-statoverride entry in marker files.
+dpkg-deb --control "$deb" "$work/control"
+workdir=$(cat "$build/latticecross/workdir.txt")
+dir=$work/root$workdir
+stubs=$work/stubs
+log=$work/commands.log
+mkdir "$stubs"
+stub() {
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n%s\n' "$1" "$log" "$2" >"$stubs/$1"
+  chmod +x "$stubs/$1"
+}
+stub getent "[ \"\$*\" = 'group latticecross' ] && [ -e '$work/group' ]"
+stub addgroup "touch '$work/group'"
+stub delgroup "[ -e '$work/members' ] && exit 1; rm '$work/group'"
+stub chown ":"
+stub dpkg-statoverride "[ -e '$work/override' ]"
+maintainer_script() {
+  : >"$log"
+  DPKG_ROOT=$work/root PATH=$stubs:$PATH "$work/control/$1" "$2"
+}
+fail() { echo "maintainer scripts: $*"; cat "$log"; exit 1; }
+mode() { stat -c %a "$dir"; }
+
+maintainer_script postinst configure
+grep -qx 'addgroup --system --quiet latticecross' "$log" || fail "no system group made"
+grep -qx "chown root:latticecross $dir" "$log" || fail "the directory is not given to the group"
+[[ $(mode) == 2775 ]] || fail "directory mode $(mode), not 2775"
+# The upgrade path: the group is there; a directory from an older package
+# (0755, root's) is made the group's.
+chmod 00755 "$dir"  # two leading zeros clear set-group-ID too
+maintainer_script postinst configure
+! grep -q addgroup "$log" || fail "a second group made"
+[[ $(mode) == 2775 ]] || fail "directory mode $(mode) after an upgrade, not 2775"
+# An administrator's dpkg-statoverride entry is left alone.
+touch "$work/override"
+chmod 00750 "$dir"
+maintainer_script postinst configure
+! grep -q -e chown -e chmod "$log" && [[ $(mode) == 750 ]] || fail "an override was not respected"
+rm "$work/override"
+chmod 2775 "$dir"
+
+maintainer_script postrm remove
+[[ -d $dir && -e $work/group ]] || fail "removing (not purging) took the directory or group"
+touch "$dir/output.txt"
+maintainer_script postrm purge
+[[ -f $dir/output.txt && -e $work/group ]] || fail "purging removed a directory that was not empty"
+rm "$dir/output.txt"
+touch "$work/members"
+maintainer_script postrm purge 2>/dev/null || fail "purging failed while the group has users"
+[[ ! -e $dir && -e $work/group ]] || fail "purging removed a group that has users, or kept the empty directory"
+rm "$work/members"
+mkdir -p "$dir"
+maintainer_script postrm purge
+[[ ! -e $dir ]] || fail "purging left the empty directory"
+grep -qx 'delgroup --system --only-if-empty --quiet latticecross' "$log" || fail "purging left the group"
+echo "maintainer scripts: ok"

@@ -1,0 +1,99 @@
+# What `cmake --install` puts next to the programs, and the Debian package
+# that `cpack -G DEB` builds from it. Included from the root CMakeLists.txt,
+# as CPack reads its settings there.
+include(GNUInstallDirs)
+set(CN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(CN_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
+find_program(GZIP gzip REQUIRED)
+
+# Builds `output` (in the build tree) as `source` compressed; a target named
+# `name` makes it part of every build.
+function(cn_compressed_file name source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -P ${CN_PACKAGING_DIR}/gzip.cmake
+    DEPENDS ${source} ${CN_PACKAGING_DIR}/gzip.cmake VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${output})
+endfunction()
+
+# Manual pages, compressed.
+foreach(program IN LISTS CN_PROGRAMS)
+  set(page ${CN_PACKAGING_BINARY_DIR}/${program}.1.gz)
+  cn_compressed_file(${program}_manual_page ${PROJECT_SOURCE_DIR}/man/${program}.1 ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The licence as Debian's machine-readable copyright file, made from LICENSE
+# so that the two cannot differ.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+set(licence_text "")
+set(licence_holder "")
+set(in_permission FALSE)
+foreach(line IN LISTS licence_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.+)$")
+    set(licence_holder "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^Permission is hereby granted")
+    set(in_permission TRUE)
+  endif()
+  if(in_permission)
+    if(line STREQUAL "")
+      string(APPEND licence_text " .\n")
+    else()
+      string(APPEND licence_text " ${line}\n")
+    endif()
+  endif()
+endforeach()
+if(licence_holder STREQUAL "" OR NOT in_permission)
+  message(FATAL_ERROR "LICENSE: no copyright line or permission text found")
+endif()
+file(WRITE ${CN_PACKAGING_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: consolenumbers developers <maintainers@consolenumbers.invalid>
+
+Files: *
+Copyright: ${licence_holder}
+License: Expat
+${licence_text}")
+install(FILES ${CN_PACKAGING_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The changelog: its newest entry must be this version.
+file(STRINGS ${CN_PACKAGING_DIR}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not ${PROJECT_VERSION}: ${changelog_top}")
+endif()
+cn_compressed_file(changelog ${CN_PACKAGING_DIR}/changelog ${CN_PACKAGING_BINARY_DIR}/changelog.gz)
+install(FILES ${CN_PACKAGING_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${CN_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME ${PROJECT_NAME})
+
+# Maintainer scripts: the system group and working directory of latticecross.
+string(REPLACE "'" "'\\''" CN_LATTICECROSS_WORKDIR_QUOTED "${LATTICECROSS_WORKDIR}")
+foreach(script postinst postrm)
+  configure_file(${CN_PACKAGING_DIR}/${script}.in ${CN_PACKAGING_BINARY_DIR}/${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endforeach()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "consolenumbers developers")
+set(CPACK_PACKAGE_CONTACT "consolenumbers developers <maintainers@consolenumbers.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small console programs on numbers read as text")
+set(CPACK_PACKAGE_DESCRIPTION
+"Six programs that each read numbers as text and write one answer, byte for
+byte: segcross and latticecross decide how two plane segments meet (in
+extended reals and in exact integers), gridfill completes a matrix from its
+row and column sums, trikind classifies a triangle, primesplit factorises an
+integer and quadroots solves a quadratic equation.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The programs are linked statically and need nothing at run time; the
+# maintainer scripts need addgroup and delgroup.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS adduser)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CN_PACKAGING_BINARY_DIR}/postinst ${CN_PACKAGING_BINARY_DIR}/postrm)
+set(CPACK_GENERATOR DEB)
+include(CPack)
