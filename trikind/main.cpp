@@ -1,8 +1,8 @@
 // trikind: reads three plane points (six reals) from standard input and
 // writes the class code of the figure they span, 0 to 5, then waits for one
 // more line before it ends.
-#include "command_line.h"
 #include "classify.h"
+#include "command_line.h"
 #include "io_check.h"
 #include "real_text.h"
 #include "run.h"
