@@ -18,8 +18,7 @@ constexpr std::int64_t kMultiplier = 2654435761;
 
 void loadWorstCase(gridfill::Grid& grid) {
   grid.clear();
-  grid.N = kRows;
-  grid.M = kColumns;
+  grid.setSize(kRows, kColumns);
   std::int64_t total = 0;
   for (int j = 1; j <= kColumns; ++j) {
     grid.Sums[j].ColSum = 2147483647 - (j * kMultiplier % 600000000);

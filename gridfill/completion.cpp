@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 
 namespace gridfill {
 
@@ -10,15 +9,30 @@ bool sizesInRange(std::int64_t N, std::int64_t M) {
   return N >= 0 && M >= 0 && N <= kMaxRows && M <= kMaxColumns && N + M <= kMaxRowsAndColumns;
 }
 
+void CellMatrix::clearRows(int N) {
+  assert(N >= 0 && static_cast<std::size_t>(N + 1) * rowLength_ <= kMaxCellEntries);
+  std::fill(entries_, entries_ + static_cast<std::size_t>(N + 1) * rowLength_, Amount{0});
+}
+
+void Grid::setSize(int rows, int columns) {
+  assert(sizesInRange(rows, columns));
+  N = rows;
+  M = columns;
+  Cells.shape(columns);
+}
+
 void Grid::clear() {
+  const int sums = std::max(N, M) + 1;
+  Cells.clearRows(N);
+  Cells.shape(0);
+  std::fill(Sums, Sums + sums, SumPair{});
+  std::fill(Remaining, Remaining + sums, SumPair{});
   N = M = 0;
-  for (auto& row : Cells) std::fill(std::begin(row), std::end(row), 0);
-  std::fill(std::begin(Sums), std::end(Sums), SumPair{});
-  std::fill(std::begin(Remaining), std::end(Remaining), SumPair{});
 }
 
 Answer completeMatrix(Grid& grid, Network& network) {
   assert(sizesInRange(grid.N, grid.M));
+  assert(grid.Cells.columns() == grid.M);
   subtractKnownCells(grid);
   if (anyRemainingNegative(grid)) return Answer::failureMarker;
   buildNetwork(grid, network);
@@ -30,7 +44,9 @@ Answer completeMatrix(Grid& grid, Network& network) {
 }
 
 void subtractKnownCells(Grid& grid) {
-  for (int k = 1; k <= kMaxRows; ++k) grid.Remaining[k] = grid.Sums[k];
+  // Entries past both N and M belong to no row or column and stay as they are.
+  const int sums = std::max(grid.N, grid.M);
+  for (int k = 1; k <= sums; ++k) grid.Remaining[k] = grid.Sums[k];
   for (int i = 1; i <= grid.N; ++i) {
     for (int j = 1; j <= grid.M; ++j) {
       if (grid.Cells[i][j] != kUnknown) grid.Remaining[i].RowSum -= grid.Cells[i][j];
@@ -62,8 +78,10 @@ void buildNetwork(const Grid& grid, Network& network) {
   network.Sink = N + M + 2;
   for (int i = 1; i <= N; ++i) network.Capacity[network.Source][i] = grid.Remaining[i].RowSum;
   for (int j = 1; j <= M; ++j) network.Capacity[N + j][network.Sink] = grid.Remaining[j].ColSum;
-  for (int i = 1; i <= N; ++i) {
-    for (int j = 1; j <= M; ++j) {
+  // Column by column: the arcs between column j and the rows are stored
+  // together (see NodeMatrix).
+  for (int j = 1; j <= M; ++j) {
+    for (int i = 1; i <= N; ++i) {
       const Amount capacity = grid.Cells[i][j] == kUnknown ? CellCapacity : 0;
       network.Capacity[i][N + j] = capacity;
       network.Capacity[N + j][i] = capacity;
@@ -73,8 +91,8 @@ void buildNetwork(const Grid& grid, Network& network) {
 
 void FillCells(Grid& grid, const Network& network) {
   const int N = grid.N;
-  for (int i = 1; i <= N; ++i) {
-    for (int j = 1; j <= grid.M; ++j) {
+  for (int j = 1; j <= grid.M; ++j) {
+    for (int i = 1; i <= N; ++i) {
       if (grid.Cells[i][j] == kUnknown) {
         grid.Cells[i][j] = network.Flow[i][N + j] - network.Flow[N + j][i];
       }

@@ -7,6 +7,8 @@
 // net flow between its row and its column.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "max_flow.h"
@@ -29,6 +31,40 @@ inline constexpr Amount CellCapacity = Amount{1} << 62;
 // True when N rows and M columns fit the storage and the network.
 bool sizesInRange(std::int64_t N, std::int64_t M);
 
+// The most cells (rows 0..N by columns 0..M) that sizes in range can need:
+// with N + M at most 253, (N + 1)(M + 1) is largest at 126 by 127.
+inline constexpr std::size_t kMaxCellEntries =
+    std::size_t{kMaxRowsAndColumns / 2 + 1} * (kMaxRowsAndColumns - kMaxRowsAndColumns / 2 + 1);
+
+// The cells of a matrix of N rows and M columns, read and written as
+// Cells[i][j] for i in 0..N and j in 0..M. The rows lie one after another,
+// M + 1 entries each, so a run touches (N + 1)(M + 1) entries and no more,
+// whatever the limits allow.
+class CellMatrix {
+ public:
+  // Lays the rows out for M columns. Entries already written are not moved.
+  void shape(int columns) {
+    assert(columns >= 0 && columns <= kMaxColumns);
+    rowLength_ = columns + 1;
+  }
+  int columns() const { return rowLength_ - 1; }
+
+  Amount* operator[](int i) { return entries_ + rowStart(i); }
+  const Amount* operator[](int i) const { return entries_ + rowStart(i); }
+
+  // Zeroes rows 0..N of the present shape.
+  void clearRows(int N);
+
+ private:
+  std::size_t rowStart(int i) const {
+    assert(i >= 0 && static_cast<std::size_t>(i + 1) * rowLength_ <= kMaxCellEntries);
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(rowLength_);
+  }
+
+  int rowLength_ = 1;
+  Amount entries_[kMaxCellEntries] = {};
+};
+
 struct SumPair {
   Amount RowSum = 0;
   Amount ColSum = 0;
@@ -37,14 +73,19 @@ struct SumPair {
 // One matrix with its sums, indexed from 1. Cells hold 64-bit values because
 // a filled cell can lie outside the 32-bit range of the values read.
 struct Grid {
+  // Set through setSize, which shapes Cells to match.
   int N = 0;
   int M = 0;
-  Amount Cells[kMaxRows + 1][kMaxColumns + 1] = {};
   // Entry k: the given sum of row k and of column k.
   SumPair Sums[kMaxRows + 1] = {};
   // Entry k: the given sum less the known cells of row k and of column k.
   SumPair Remaining[kMaxRows + 1] = {};
+  CellMatrix Cells;
 
+  // Sizes in range only.
+  void setSize(int rows, int columns);
+  // Back to a 0 by 0 matrix with every entry zero. Only the entries of the
+  // last size are cleared, as nothing outside them was ever written.
   void clear();
 };
 

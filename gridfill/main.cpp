@@ -23,8 +23,8 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
-// Fixed storage for the largest matrix and network; cleared at the start of
-// every run.
+// Fixed storage for the largest matrix and network; a run prepares only the
+// part its sizes need.
 gridfill::Storage storage;
 gridfill::Grid& grid = storage.grid;
 gridfill::Network& network = storage.network;
@@ -36,7 +36,6 @@ gridfill::Network& network = storage.network;
 }
 
 void completeOneMatrix() {
-  storage.prepareRun();
   text::TextStream& in = text::standardInput();
   text::TextStream& out = text::standardOutput();
 
@@ -54,8 +53,7 @@ void completeOneMatrix() {
   text::ioCheck();
   // Larger sizes would not fit the storage; nothing more is read.
   if (!gridfill::sizesInRange(N, M)) reportSizeOutOfRange();
-  grid.N = N;
-  grid.M = M;
+  storage.prepareRun(N, M);
 
   for (int i = 1; i <= N; ++i) grid.Sums[i].RowSum = text::readInteger(in);
   text::ioCheck();

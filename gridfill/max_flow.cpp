@@ -1,31 +1,45 @@
 #include "max_flow.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
-#include <iterator>
+#include <type_traits>
 
 namespace gridfill {
+
+namespace {
+
+// A search without a record of its scans: every call compiles to nothing.
+struct NoScanRecord {};
+
+void startRecord(NoScanRecord&) {}
+void recordScan(NoScanRecord&, int) {}
+void startRecord(ScanRecord& record) { record.ScanCount = 0; }
+void recordScan(ScanRecord& record, int node) { record.Scanned[record.ScanCount++] = node; }
+
+}  // namespace
+
+void NodeMatrix::clearUpTo(int last) {
+  assert(last >= 0 && last < kOrder);
+  std::memset(entries_, 0, sizeof(Amount) * entriesUpTo(last));
+}
 
 void Network::clear() {
   // Only nodes 0..NodeCount of the last network can have been written.
   const int used = std::clamp(NodeCount, 0, kMaxNodes);
-  for (int row = 0; row <= used; ++row) {
-    std::memset(Capacity[row], 0, sizeof(Amount) * static_cast<std::size_t>(used + 1));
-    std::memset(Flow[row], 0, sizeof(Amount) * static_cast<std::size_t>(used + 1));
-    neighbours_[row] = forwardRoom_[row] = flowIn_[row] = NodeSet{};
-  }
+  Capacity.clearUpTo(used);
+  Flow.clearUpTo(used);
+  std::fill(arcs_, arcs_ + used + 1, NodeArcs{});
+  std::fill(Labels, Labels + used + 1, Label{});
   NodeCount = Source = Sink = 0;
-  clearLabels();
   PathFound = true;
-  ScanCount = 0;
 }
 
 void Network::MaxFlow() {
   indexArcs();
+  NoScanRecord none;
   while (PathFound) {
     clearLabels();
-    LabelSearch();
+    search(none);
     if (PathFound) Augment(Sink);
   }
 }
@@ -33,65 +47,95 @@ void Network::MaxFlow() {
 void Network::indexArcs() {
   assert(NodeCount >= 2 && NodeCount <= kMaxNodes);
   assert(Source >= 1 && Source <= NodeCount && Sink >= 1 && Sink <= NodeCount && Source != Sink);
-  // Row by row, as the matrices are laid out: an arc v -> i makes v and i
-  // neighbours of each other, and flow on it is flow into i.
-  for (int v = 1; v <= NodeCount; ++v) neighbours_[v] = forwardRoom_[v] = flowIn_[v] = NodeSet{};
-  for (int v = 1; v <= NodeCount; ++v) {
-    for (int i = 1; i <= NodeCount; ++i) {
-      if (Capacity[v][i] != 0) {
-        neighbours_[v].add(i);
-        neighbours_[i].add(v);
-      }
-      if (Flow[v][i] < Capacity[v][i]) forwardRoom_[v].add(i);
-      if (Flow[v][i] > 0) flowIn_[i].add(v);
+  std::fill(arcs_, arcs_ + NodeCount + 1, NodeArcs{});
+  // Shell by shell, in the order the matrices are stored: row k (k, 1..k),
+  // then column k (1..k-1, k). Entry 0 of each part belongs to node 0.
+  // Most pairs of a network have neither capacity nor flow: no neighbours,
+  // no room, no flow, nothing to record.
+  for (int k = 1; k <= NodeCount; ++k) {
+    const std::size_t rowStart = NodeMatrix::entryIndex(k, 0);
+    for (int i = 1; i <= k; ++i) {
+      const std::size_t index = rowStart + static_cast<std::size_t>(i);
+      if ((Capacity.at(index) | Flow.at(index)) != 0) noteArc(k, i, index);
+    }
+    const std::size_t columnStart = NodeMatrix::entryIndex(0, k);
+    for (int i = 1; i < k; ++i) {
+      const std::size_t index = columnStart + static_cast<std::size_t>(i);
+      if ((Capacity.at(index) | Flow.at(index)) != 0) noteArc(i, k, index);
     }
   }
 }
 
+void Network::noteArc(int from, int to, std::size_t index) {
+  const Amount capacity = Capacity.at(index);
+  const Amount flow = Flow.at(index);
+  if (capacity != 0) {
+    arcs_[from].neighbours.add(to);
+    arcs_[to].neighbours.add(from);
+  }
+  if (flow < capacity) arcs_[from].forwardRoom.add(to);
+  if (flow > 0) arcs_[to].flowIn.add(from);
+}
+
 void Network::clearLabels() {
-  std::fill(std::begin(Labels), std::end(Labels), Label{});
+  // Nodes above NodeCount are never labelled. One block of zero bytes: a
+  // label of all zero bytes is Pred 0, Bottleneck 0.
+  static_assert(std::is_trivially_copyable_v<Label>);
+  const auto labels = static_cast<std::size_t>(std::clamp(NodeCount, 0, kMaxNodes) + 1);
+  std::memset(static_cast<void*>(Labels), 0, labels * sizeof(Label));
 }
 
 void Network::LabelSearch() {
-  assert(PathFound);
-  NodeSet Unscanned = NodeSet::range(1, NodeCount);
-  // The nodes with a non-zero Pred, kept beside the label table so that a
-  // scan can pass over them a word at a time.
-  NodeSet labelled;
-  Labels[Source] = {Source, kSourceBottleneck};
-  labelled.add(Source);
-  ScanCount = 0;
+  NoScanRecord none;
+  search(none);
+}
 
-  int v = Source;
-  while (Labels[Sink].Pred == 0 && PathFound) {
-    Scanned[ScanCount++] = v;
+void Network::LabelSearch(ScanRecord& record) {
+  search(record);
+}
+
+template <class Record>
+void Network::search(Record& record) {
+  assert(PathFound);
+  // The nodes whose Pred is still 0, kept beside the label table so that a
+  // scan can pass over the labelled ones a word at a time.
+  NodeSet unlabelled = NodeSet::range(1, NodeCount);
+  unlabelled.remove(Source);
+  // The labelled nodes not yet scanned. A node is labelled before it can be
+  // scanned, so these are exactly the labelled members of the unscanned set.
+  NodeSet waiting;
+  waiting.add(Source);
+  Labels[Source] = {Source, kSourceBottleneck};
+  startRecord(record);
+
+  // The scan of v: the lowest-numbered labelled node still unscanned,
+  // whenever it was labelled.
+  while (!waiting.empty()) {
+    const int v = waiting.takeLowest();
+    recordScan(record, v);
     // Every unlabelled neighbour of v, each looked at once: forward when the
     // arc v -> i has room, otherwise backward when the arc i -> v carries
     // flow. A label depends only on v and i, so labelling the nodes of one
     // set in increasing order gives exactly the labels of a pass over every
     // node number.
-    const NodeSet fresh = neighbours_[v].without(labelled);
-    if (!fresh.empty()) {
-      const NodeSet forward = fresh & forwardRoom_[v];
-      const NodeSet backward = fresh.without(forward) & flowIn_[v];
-      const Amount reach = Labels[v].Bottleneck;
-      forward.forEach([&](int i) {
-        Labels[i] = {v, std::min(reach, Capacity[v][i] - Flow[v][i])};
-      });
-      backward.forEach([&](int i) { Labels[i] = {-v, std::min(reach, Flow[i][v])}; });
-      labelled = labelled | forward | backward;
-    }
-    Unscanned.remove(v);
-
-    // Next: the lowest-numbered labelled node still unscanned, whenever it
-    // was labelled.
-    const NodeSet waiting = labelled & Unscanned;
-    if (waiting.empty()) {
-      PathFound = false;
-    } else {
-      v = waiting.lowest();
-    }
+    const NodeArcs& arcs = arcs_[v];
+    const NodeSet fresh = arcs.neighbours & unlabelled;
+    if (fresh.empty()) continue;
+    const NodeSet forward = fresh & arcs.forwardRoom;
+    const NodeSet backward = fresh.without(forward) & arcs.flowIn;
+    const Amount reach = Labels[v].Bottleneck;
+    forward.forEach([&](int i) {
+      const std::size_t arc = NodeMatrix::entryIndex(v, i);
+      Labels[i] = {v, std::min(reach, Capacity.at(arc) - Flow.at(arc))};
+    });
+    backward.forEach([&](int i) { Labels[i] = {-v, std::min(reach, Flow[i][v])}; });
+    const NodeSet gained = forward | backward;
+    unlabelled = unlabelled.without(gained);
+    waiting = waiting | gained;
+    // The sink is looked at between scans only: this scan has run to its end.
+    if (Labels[Sink].Pred != 0) return;
   }
+  PathFound = false;
 }
 
 void Network::Augment(int node) {
@@ -113,8 +157,9 @@ void Network::Augment(int node) {
 }
 
 void Network::noteFlowChange(int from, int to) {
-  forwardRoom_[from].put(to, Flow[from][to] < Capacity[from][to]);
-  flowIn_[to].put(from, Flow[from][to] > 0);
+  const std::size_t arc = NodeMatrix::entryIndex(from, to);
+  arcs_[from].forwardRoom.put(to, Flow.at(arc) < Capacity.at(arc));
+  arcs_[to].flowIn.put(from, Flow.at(arc) > 0);
 }
 
 }  // namespace gridfill

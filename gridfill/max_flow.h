@@ -16,11 +16,17 @@
 // The two directions of a node pair are separate arcs with separate flows:
 // flow from a to b is never mirrored as negative flow from b to a.
 //
+// Everything a network of n nodes uses lies in the first part of each table
+// (see NodeMatrix), so a small network touches a few pages of its storage
+// and a large one no more than it needs.
+//
 // Amounts are 64-bit, so capacities, flows and bottlenecks built from 32-bit
 // data never wrap.
 #pragma once
 
 #include <bit>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -41,11 +47,14 @@ class NodeSet {
  public:
   static constexpr int kCapacity = 256;
 
-  // The nodes first..last (both included).
+  // The nodes first..last (both included; none when last < first).
   static NodeSet range(int first, int last) {
-    NodeSet set;
-    for (int node = first; node <= last; ++node) set.add(node);
-    return set;
+    return below(last + 1).without(below(first));
+  }
+  // The nodes 0..end-1, a word at a time.
+  static NodeSet below(int end) {
+    assert(end >= 0 && end <= kCapacity);
+    return {wordBelow(end), wordBelow(end - 64), wordBelow(end - 128), wordBelow(end - 192)};
   }
 
   bool contains(int node) const { return (words_[node >> 6] >> (node & 63) & 1U) != 0; }
@@ -62,6 +71,16 @@ class NodeSet {
     if (words_[1] != 0) return 64 + std::countr_zero(words_[1]);
     if (words_[2] != 0) return 128 + std::countr_zero(words_[2]);
     return 192 + std::countr_zero(words_[3]);
+  }
+
+  // Removes the lowest member and returns it; the set must not be empty.
+  // Written out word by word, so that a set held in registers stays there.
+  int takeLowest() {
+    assert(!empty());
+    if (words_[0] != 0) return takeLowestOf(words_[0], 0);
+    if (words_[1] != 0) return takeLowestOf(words_[1], 64);
+    if (words_[2] != 0) return takeLowestOf(words_[2], 128);
+    return takeLowestOf(words_[3], 192);
   }
 
   NodeSet operator&(const NodeSet& other) const {
@@ -96,7 +115,76 @@ class NodeSet {
   NodeSet(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2, std::uint64_t w3)
       : words_{w0, w1, w2, w3} {}
 
+  // The bits 0..end-1 of one word, for any end.
+  static std::uint64_t wordBelow(int end) {
+    if (end <= 0) return 0;
+    if (end >= 64) return ~std::uint64_t{0};
+    return (std::uint64_t{1} << end) - 1;
+  }
+
+  static int takeLowestOf(std::uint64_t& word, int first) {
+    const int node = first + std::countr_zero(word);
+    word &= word - 1;
+    return node;
+  }
+
   std::uint64_t words_[4] = {};
+};
+
+// A square matrix of amounts over the node numbers 0..kMaxNodes, read and
+// written as matrix[from][to]. The entries are kept shell by shell: shell k
+// holds every pair whose larger number is k, row k (k, 0..k) first, then
+// column k (0..k-1, k). The pairs of nodes 0..n are therefore the first
+// (n + 1)^2 entries, whatever n is: a network of n nodes touches that much
+// of the matrix and no more, and clearing it is one block.
+class NodeMatrix {
+ public:
+  static constexpr int kOrder = kMaxNodes + 1;
+
+  static constexpr std::size_t entryIndex(int from, int to) {
+    const auto a = static_cast<std::size_t>(from);
+    const auto b = static_cast<std::size_t>(to);
+    return a >= b ? a * a + b : b * b + b + 1 + a;
+  }
+  // The number of entries of the pairs of nodes 0..last.
+  static constexpr std::size_t entriesUpTo(int last) {
+    return static_cast<std::size_t>(last + 1) * static_cast<std::size_t>(last + 1);
+  }
+
+  template <class Entry>
+  class Row {
+   public:
+    Entry& operator[](int to) const {
+      assert(to >= 0 && to < kOrder);
+      return entries_[entryIndex(from_, to)];
+    }
+
+   private:
+    friend class NodeMatrix;
+    Row(Entry* entries, int from) : entries_(entries), from_(from) {}
+    Entry* entries_;
+    int from_;
+  };
+
+  Row<Amount> operator[](int from) {
+    assert(from >= 0 && from < kOrder);
+    return {entries_, from};
+  }
+  Row<const Amount> operator[](int from) const {
+    assert(from >= 0 && from < kOrder);
+    return {entries_, from};
+  }
+
+  // The entry at a position that entryIndex gave, for loops that walk the
+  // storage in its own order.
+  Amount& at(std::size_t index) { return entries_[index]; }
+  Amount at(std::size_t index) const { return entries_[index]; }
+
+  // Zeroes the pairs of nodes 0..last.
+  void clearUpTo(int last);
+
+ private:
+  Amount entries_[static_cast<std::size_t>(kOrder) * kOrder] = {};
 };
 
 // One entry of the label table.
@@ -110,6 +198,14 @@ struct Label {
   Amount Bottleneck = 0;
 };
 
+// The order in which one search scanned its nodes. Only a search handed a
+// record keeps one: MaxFlow's searches keep none, so the record costs the
+// program's own runs nothing.
+struct ScanRecord {
+  int Scanned[kMaxNodes] = {};
+  int ScanCount = 0;
+};
+
 struct Network {
   // Set by the caller before MaxFlow: nodes 1..NodeCount, two of them the
   // source and the sink, and the capacity of every arc (0: no arc). Arcs
@@ -117,22 +213,18 @@ struct Network {
   int NodeCount = 0;
   int Source = 0;
   int Sink = 0;
-  Amount Capacity[kMaxNodes + 1][kMaxNodes + 1] = {};
+  NodeMatrix Capacity;
   // The flow on every arc: raised and lowered by Augment only.
-  Amount Flow[kMaxNodes + 1][kMaxNodes + 1] = {};
-  Label Labels[kMaxNodes + 1] = {};
+  NodeMatrix Flow;
   // True until a search fails to reach the sink; the caller sets it before
   // MaxFlow (clear() does). Every member starts at zero, so that fixed
   // storage holding a network takes no room in the executable.
   bool PathFound = false;
-
-  // The nodes that the last search scanned, in the order it scanned them.
-  int Scanned[kMaxNodes] = {};
-  int ScanCount = 0;
+  Label Labels[kMaxNodes + 1] = {};
 
   // Makes the network ready for a new run: no nodes, no arcs, no flow, no
-  // labels, PathFound true. Only the matrix square that the last
-  // network used is cleared, as nothing outside it was ever written.
+  // labels, PathFound true. Only what the last network used (its nodes'
+  // entries, see NodeMatrix) is cleared, as nothing else was ever written.
   void clear();
 
   // Raises the flow until no search reaches the sink. On return `Flow` is a
@@ -150,22 +242,33 @@ struct Network {
   void indexArcs();
   void clearLabels();
   // Expects every label to be 0 and PathFound true. Ends with the sink
-  // labelled, or with PathFound false and no flow changed.
+  // labelled, or with PathFound false and no flow changed. The second form
+  // also records the order of the scans.
   void LabelSearch();
+  void LabelSearch(ScanRecord& record);
   // Raises the flow along the labelled path from `node` back to the source by
   // the sink's Bottleneck. Called with the sink after a search labelled it.
   void Augment(int node);
 
  private:
+  // What indexArcs records of node v's arcs.
+  struct NodeArcs {
+    // The nodes i with Capacity[v][i] or Capacity[i][v] non-zero.
+    NodeSet neighbours;
+    // The nodes i with Flow[v][i] < Capacity[v][i].
+    NodeSet forwardRoom;
+    // The nodes i with Flow[i][v] > 0.
+    NodeSet flowIn;
+  };
+
+  template <class Record>
+  void search(Record& record);
+  // Records the arc from -> to, whose entries sit at `index`, in the sets.
+  void noteArc(int from, int to, std::size_t index);
   // Keeps the room sets in step with Flow[from][to] after a change.
   void noteFlowChange(int from, int to);
 
-  // neighbours_[v]: the nodes i with Capacity[v][i] or Capacity[i][v] non-zero.
-  NodeSet neighbours_[kMaxNodes + 1] = {};
-  // forwardRoom_[v]: the nodes i with Flow[v][i] < Capacity[v][i].
-  NodeSet forwardRoom_[kMaxNodes + 1] = {};
-  // flowIn_[v]: the nodes i with Flow[i][v] > 0.
-  NodeSet flowIn_[kMaxNodes + 1] = {};
+  NodeArcs arcs_[kMaxNodes + 1] = {};
 };
 
 }  // namespace gridfill

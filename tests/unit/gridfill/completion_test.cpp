@@ -36,8 +36,8 @@ Storage& storage() {
 gridfill::Grid& load(const Problem& problem) {
   gridfill::Grid& grid = storage().grid;
   grid.clear();
-  grid.N = static_cast<int>(problem.rowSums.size());
-  grid.M = static_cast<int>(problem.columnSums.size());
+  grid.setSize(static_cast<int>(problem.rowSums.size()),
+               static_cast<int>(problem.columnSums.size()));
   for (int i = 1; i <= grid.N; ++i) grid.Sums[i].RowSum = problem.rowSums[i - 1];
   for (int j = 1; j <= grid.M; ++j) grid.Sums[j].ColSum = problem.columnSums[j - 1];
   for (int i = 1; i <= grid.N; ++i) {

@@ -15,6 +15,7 @@ namespace {
 using gridfill::Amount;
 using gridfill::Label;
 using gridfill::Network;
+using gridfill::ScanRecord;
 using Nodes = std::vector<int>;
 
 struct Arc {
@@ -34,8 +35,8 @@ std::unique_ptr<Network> makeNetwork(int nodeCount, int source, int sink,
   return network;
 }
 
-Nodes scanned(const Network& network) {
-  return Nodes(network.Scanned, network.Scanned + network.ScanCount);
+Nodes scanned(const ScanRecord& record) {
+  return Nodes(record.Scanned, record.Scanned + record.ScanCount);
 }
 
 // The Pred chain from the sink back to the source, source first.
@@ -66,10 +67,13 @@ void PrintTo(const Arc& arc, std::ostream* os) {
   *os << arc.from << "->" << arc.to << ":" << arc.capacity;
 }
 
-// One step of MaxFlow's loop: clear the labels and search.
-void search(Network& network) {
+// One step of MaxFlow's loop: clear the labels and search. Returns the
+// nodes the search scanned, in order.
+Nodes search(Network& network) {
+  ScanRecord record;
   network.clearLabels();
-  network.LabelSearch();
+  network.LabelSearch(record);
+  return scanned(record);
 }
 
 TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
@@ -78,22 +82,21 @@ TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
   network->indexArcs();
 
   // Node 4 is labelled before node 3, yet node 3 is scanned first.
-  search(*network);
+  const Nodes firstScans = search(*network);
   ASSERT_TRUE(network->PathFound);
-  EXPECT_EQ(scanned(*network), (Nodes{1, 2, 3}));
+  EXPECT_EQ(firstScans, (Nodes{1, 2, 3}));
   EXPECT_EQ(path(*network), (Nodes{1, 2, 3, 6}));
   network->Augment(network->Sink);
 
-  search(*network);
+  const Nodes secondScans = search(*network);
   ASSERT_TRUE(network->PathFound);
-  EXPECT_EQ(scanned(*network), (Nodes{1, 4, 3, 2, 5}));
+  EXPECT_EQ(secondScans, (Nodes{1, 4, 3, 2, 5}));
   EXPECT_EQ(network->Labels[2].Pred, -3);
   EXPECT_EQ(path(*network), (Nodes{1, 4, 3, 2, 5, 6}));
   network->Augment(network->Sink);
 
-  search(*network);
+  EXPECT_EQ(search(*network), (Nodes{1}));
   EXPECT_FALSE(network->PathFound);
-  EXPECT_EQ(scanned(*network), (Nodes{1}));
 
   EXPECT_EQ(flows(*network),
             (std::vector<Arc>{{1, 2, 1}, {1, 4, 1}, {2, 5, 1}, {3, 6, 1}, {4, 3, 1}, {5, 6, 1}}));
@@ -103,8 +106,7 @@ TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
   // The source reaches the sink (node 2) and node 3 in the same scan.
   auto network = makeNetwork(3, 1, 2, {{1, 2, 5}, {1, 3, 7}});
   network->indexArcs();
-  search(*network);
-  EXPECT_EQ(scanned(*network), (Nodes{1}));
+  EXPECT_EQ(search(*network), (Nodes{1}));
   EXPECT_EQ(network->Labels[2].Pred, 1);
   EXPECT_EQ(network->Labels[2].Bottleneck, 5);
   EXPECT_EQ(network->Labels[3].Pred, 1);
@@ -115,9 +117,12 @@ TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
 
 TEST(MaxFlow, SourceWithoutRoomScansOnlyTheSource) {
   auto network = makeNetwork(4, 4, 3, {{4, 1, 0}, {1, 3, 9}, {2, 3, 9}});
+  network->indexArcs();
+  EXPECT_EQ(search(*network), (Nodes{4}));
+  EXPECT_FALSE(network->PathFound);
+  network->PathFound = true;
   network->MaxFlow();
   EXPECT_FALSE(network->PathFound);
-  EXPECT_EQ(scanned(*network), (Nodes{4}));
   EXPECT_TRUE(flows(*network).empty());
 }
 
@@ -170,8 +175,7 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 1, 3, 6}));
   network->Augment(6);
-  search(*network);
-  EXPECT_EQ(scanned(*network), (Nodes{5, 2, 3, 1, 4}));
+  EXPECT_EQ(search(*network), (Nodes{5, 2, 3, 1, 4}));
   EXPECT_EQ(network->Labels[1].Pred, 3);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 1, 4, 6}));
   network->Augment(6);
@@ -181,6 +185,22 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
       flows(*network),
       (std::vector<Arc>{
           {1, 3, 1}, {1, 4, 1}, {2, 3, 1}, {3, 1, 1}, {3, 6, 1}, {4, 6, 1}, {5, 1, 1}, {5, 2, 1}}));
+}
+
+// The pairs of nodes 0..n fill exactly the first (n + 1)^2 entries, so that
+// clearing them clears a network of n nodes.
+TEST(NodeMatrix, NodesUpToNFillTheFirstEntries) {
+  for (int n : {0, 1, 6, 100, gridfill::kMaxNodes}) {
+    std::vector<int> uses(gridfill::NodeMatrix::entriesUpTo(n), 0);
+    for (int a = 0; a <= n; ++a) {
+      for (int b = 0; b <= n; ++b) {
+        const std::size_t index = gridfill::NodeMatrix::entryIndex(a, b);
+        ASSERT_LT(index, uses.size()) << a << "->" << b;
+        ++uses[index];
+      }
+    }
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), 1), static_cast<long>(uses.size())) << n;
+  }
 }
 
 TEST(MaxFlow, ClearLeavesNoTraceOfTheLastNetwork) {
@@ -277,10 +297,10 @@ int compareWithPlainSearch(Network& network) {
   network.indexArcs();
   int augmentations = 0;
   while (plain.PathFound) {
-    search(network);
+    const Nodes scans = search(network);
     plain.LabelSearch();
     EXPECT_EQ(network.PathFound, plain.PathFound);
-    EXPECT_EQ(scanned(network), plain.scanned);
+    EXPECT_EQ(scans, plain.scanned);
     for (int i = 1; i <= network.NodeCount; ++i) {
       if (network.Labels[i].Pred != plain.Labels[i].Pred ||
           network.Labels[i].Bottleneck != plain.Labels[i].Bottleneck) {
@@ -347,8 +367,12 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     }
     SCOPED_TRACE(::testing::Message() << "round " << round);
     const gridfill_test::Capacities given = capacities(*network);
+    // MaxFlow runs the search without a scan record: the same flows.
+    auto whole = std::make_unique<Network>(*network);
+    whole->MaxFlow();
     compareWithPlainSearch(*network);
     if (HasFailure()) return;
+    EXPECT_EQ(flows(*whole), flows(*network));
     const Amount value =
         gridfill_test::independentMaxFlowValue(given, network->Source, network->Sink);
     EXPECT_EQ(flowOutOfSource(*network), value);
