@@ -1,22 +1,34 @@
 /* Whole-process start-up benchmark.
 
-   usage: startup_bench RUNS DIRECTORY STDIN_FILE PROGRAM [BASELINE]
+   usage: startup_bench RUNS NAME DIRECTORY STDIN_FILE PROGRAM [NAME DIRECTORY STDIN_FILE PROGRAM ...]
 
-   Runs PROGRAM and BASELINE alternately (A B A B ...) RUNS times each, each
-   as a fresh process started in DIRECTORY with STDIN_FILE as standard input
-   and standard output and error discarded, and prints the median, minimum and
-   maximum wall time of each and the ratio of the medians. */
+   The first program is the baseline. Runs every program once per round, in
+   the order given, for RUNS rounds, so that all of them meet the same
+   moments of a noisy machine. Each run is a fresh process started in its
+   DIRECTORY with its STDIN_FILE as standard input and standard output and
+   error discarded. Prints one line per program:
+
+     NAME MEDIAN_US MIN_US MAX_US RATIO
+
+   where RATIO is the program's median wall time over the baseline's. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 extern char** environ;
+
+struct Program {
+  const char* name;
+  const char* directory;
+  const char* stdinFile;
+  const char* path;
+  double* times;
+};
 
 static double now(void) {
   struct timespec t;
@@ -24,18 +36,18 @@ static double now(void) {
   return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-static double runOnce(const char* program, const char* directory, const char* stdinFile) {
+static double runOnce(const struct Program* program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory);
-  posix_spawn_file_actions_addopen(&actions, 0, stdinFile, O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, program->directory);
+  posix_spawn_file_actions_addopen(&actions, 0, program->stdinFile, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {(char*)program, NULL};
+  char* argv[] = {(char*)program->path, NULL};
   const double start = now();
   pid_t pid;
-  if (posix_spawn(&pid, program, &actions, NULL, argv, environ) != 0) {
-    perror(program);
+  if (posix_spawn(&pid, program->path, &actions, NULL, argv, environ) != 0) {
+    perror(program->path);
     exit(2);
   }
   int status;
@@ -50,37 +62,41 @@ static int compare(const void* a, const void* b) {
   return (x > y) - (x < y);
 }
 
-static void summarise(const char* label, double* times, int runs, double* median) {
-  qsort(times, (size_t)runs, sizeof *times, compare);
-  *median = times[runs / 2];
-  printf("%-12s median %8.1f us   min %8.1f us   max %8.1f us\n", label, *median * 1e6,
-         times[0] * 1e6, times[runs - 1] * 1e6);
-}
-
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    fprintf(stderr, "usage: %s RUNS DIRECTORY STDIN_FILE PROGRAM [BASELINE]\n", argv[0]);
+  if (argc < 6 || (argc - 2) % 4 != 0) {
+    fprintf(stderr,
+            "usage: %s RUNS NAME DIRECTORY STDIN_FILE PROGRAM [NAME DIRECTORY STDIN_FILE "
+            "PROGRAM ...]\n",
+            argv[0]);
     return 2;
   }
   const int runs = atoi(argv[1]);
-  const char* directory = argv[2];
-  const char* stdinFile = argv[3];
-  const char* program = argv[4];
-  const char* baseline = argc > 5 ? argv[5] : NULL;
-  double* a = calloc((size_t)runs, sizeof *a);
-  double* b = calloc((size_t)runs, sizeof *b);
+  if (runs < 1) {
+    fprintf(stderr, "%s: RUNS must be at least 1\n", argv[0]);
+    return 2;
+  }
+  const int count = (argc - 2) / 4;
+  struct Program* programs = calloc((size_t)count, sizeof *programs);
+  if (programs == NULL) return 2;
+  for (int p = 0; p < count; ++p) {
+    char** fields = argv + 2 + 4 * p;
+    programs[p] = (struct Program){fields[0], fields[1], fields[2], fields[3],
+                                   calloc((size_t)runs, sizeof(double))};
+    if (programs[p].times == NULL) return 2;
+  }
   for (int i = 0; i < runs; ++i) {
-    a[i] = runOnce(program, directory, stdinFile);
-    if (baseline) b[i] = runOnce(baseline, directory, stdinFile);
+    for (int p = 0; p < count; ++p) programs[p].times[i] = runOnce(&programs[p]);
   }
-  double medianA, medianB;
-  const char* name = strrchr(program, '/') ? strrchr(program, '/') + 1 : program;
-  summarise(name, a, runs, &medianA);
-  if (baseline) {
-    summarise("floor", b, runs, &medianB);
-    printf("ratio %.2f\n", medianA / medianB);
+  double baseline = 0;
+  for (int p = 0; p < count; ++p) {
+    double* times = programs[p].times;
+    qsort(times, (size_t)runs, sizeof *times, compare);
+    const double median = times[runs / 2];
+    if (p == 0) baseline = median;
+    printf("%s %.1f %.1f %.1f %.2f\n", programs[p].name, median * 1e6, times[0] * 1e6,
+           times[runs - 1] * 1e6, median / baseline);
+    free(times);
   }
-  free(a);
-  free(b);
+  free(programs);
   return 0;
 }
