@@ -12,9 +12,12 @@ namespace {
 struct NoScanRecord {};
 
 void startRecord(NoScanRecord&) {}
-void recordScan(NoScanRecord&, int) {}
+void recordScans(NoScanRecord&, const NodeSet&) {}
 void startRecord(ScanRecord& record) { record.ScanCount = 0; }
-void recordScan(ScanRecord& record, int node) { record.Scanned[record.ScanCount++] = node; }
+// Records the scans of the nodes of a set, in increasing order.
+void recordScans(ScanRecord& record, const NodeSet& nodes) {
+  nodes.forEach([&](int node) { record.Scanned[record.ScanCount++] = node; });
+}
 
 }  // namespace
 
@@ -108,11 +111,29 @@ void Network::search(Record& record) {
   Labels[Source] = {Source, kSourceBottleneck};
   startRecord(record);
 
-  // The scan of v: the lowest-numbered labelled node still unscanned,
-  // whenever it was labelled.
-  while (!waiting.empty()) {
-    const int v = waiting.takeLowest();
-    recordScan(record, v);
+  // Most scans of a large search label nothing: every neighbour of the
+  // scanned node is labelled already. Such a scan only takes its node off
+  // the waiting set, so a run of them can be taken off at once, provided the
+  // nodes that might still label something are known. Neighbours are
+  // mutual, so those are the neighbours of the unlabelled nodes.
+  // `mayLabel` holds them as last worked out; labelling only shrinks the set
+  // it stands for, so an old one still holds every node that can label. It
+  // is worked out again once the scans that found nothing since have cost
+  // about as much as doing so (a few word operations per unlabelled node).
+  NodeSet mayLabel = NodeSet::range(0, NodeSet::kCapacity - 1);
+  int idleScans = 0;
+
+  while (true) {
+    const NodeSet candidates = waiting & mayLabel;
+    if (candidates.empty()) break;
+    // The scan of v: the lowest-numbered labelled node still unscanned,
+    // whenever it was labelled. The waiting nodes below it are scanned first
+    // and label nothing.
+    const int v = candidates.lowest();
+    const NodeSet passed = waiting & NodeSet::below(v + 1);
+    recordScans(record, passed);
+    waiting = waiting.without(passed);
+
     // Every unlabelled neighbour of v, each looked at once: forward when the
     // arc v -> i has room, otherwise backward when the arc i -> v carries
     // flow. A label depends only on v and i, so labelling the nodes of one
@@ -120,7 +141,14 @@ void Network::search(Record& record) {
     // node number.
     const NodeArcs& arcs = arcs_[v];
     const NodeSet fresh = arcs.neighbours & unlabelled;
-    if (fresh.empty()) continue;
+    if (fresh.empty()) {
+      if (4 * ++idleScans >= unlabelled.count()) {
+        mayLabel = NodeSet{};
+        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcs_[u].neighbours; });
+        idleScans = 0;
+      }
+      continue;
+    }
     const NodeSet forward = fresh & arcs.forwardRoom;
     const NodeSet backward = fresh.without(forward) & arcs.flowIn;
     const Amount reach = Labels[v].Bottleneck;
@@ -135,6 +163,8 @@ void Network::search(Record& record) {
     // The sink is looked at between scans only: this scan has run to its end.
     if (Labels[Sink].Pred != 0) return;
   }
+  // No waiting node can label anything: their scans end the search.
+  recordScans(record, waiting);
   PathFound = false;
 }
 
