@@ -2,10 +2,12 @@
 // row and every column, from "input.txt" and writes it to "output.txt" with
 // the unknown cells filled so that every sum is met, or -1 when that cannot
 // be done.
+#include <cstddef>
 #include <cstdint>
 
 #include "command_line.h"
 #include "completion.h"
+#include "integer_text.h"
 #include "io_check.h"
 #include "report.h"
 #include "run.h"
@@ -33,6 +35,25 @@ gridfill::Network& network = storage.network;
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
   text::reportException("ERangeError", "Matrix size out of range", 201,
                         text::codeLocation(__builtin_return_address(0)));
+}
+
+// Every cell of a row, then a space; the M-th cell is followed by a line
+// end, so a matrix without columns writes nothing at all. FillCells leaves
+// no cell unknown, so every cell is written as its value, a filled -1
+// included. The row's text is put together first and handed over in one
+// piece: it passes through the stream's buffer, and is written out, exactly
+// as it would cell by cell, at a fraction of the calls.
+void writeRow(text::TextStream& out, const gridfill::Amount* cells, int M) {
+  if (M == 0) return;
+  constexpr std::size_t kLongestInteger = 20;  // formatInteger's longest text
+  char line[gridfill::kMaxColumns * (kLongestInteger + 1)];
+  std::size_t length = 0;
+  for (int j = 1; j <= M; ++j) {
+    length += text::formatInteger(cells[j], line + length);
+    line[length++] = ' ';
+  }
+  text::writeBytes(out, line, length);
+  text::writeLineEnd(out);
 }
 
 void completeOneMatrix() {
@@ -70,16 +91,8 @@ void completeOneMatrix() {
     return;
   }
 
-  // Every cell, then a space; the M-th cell of a row is followed by a line
-  // end, so a matrix without columns writes nothing at all. FillCells leaves
-  // no cell unknown, so every cell is written as its value, a filled -1
-  // included.
   for (int i = 1; i <= N; ++i) {
-    for (int j = 1; j <= M; ++j) {
-      text::writeInteger(out, grid.Cells[i][j]);
-      text::writeChar(out, ' ');
-      if (j == M) text::writeLineEnd(out);
-    }
+    writeRow(out, grid.Cells[i], M);
     text::ioCheck();
   }
 }

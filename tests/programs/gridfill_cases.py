@@ -115,6 +115,17 @@ def cases(env):
     table.append(Case("a failed write", files={"input.txt": numbers(1, 1, 1, 1, -1)},
                       setup=lambda d: os.symlink("/dev/full", os.path.join(d, "output.txt")),
                       stderr=io_report(101, MODULE), exit=1))
+    # A row longer than the stream's 128-byte buffer: the first write-out
+    # fails inside the row, and the check after the row reports it.
+    wide = [12345] * 30
+    table.append(Case("a failed write inside a row",
+                      files={"input.txt": numbers(1, 30, sum(wide), *wide, *wide)},
+                      setup=lambda d: os.symlink("/dev/full", os.path.join(d, "output.txt")),
+                      stderr=io_report(101, MODULE), exit=1))
+    table.append(Case("rows longer than the stream's buffer",
+                      files={"input.txt": numbers(2, 30, sum(wide), sum(wide), *[2 * v for v in wide],
+                                                  *wide, *([-1] * 30))},
+                      expect_files={"output.txt": matrix([wide, wide])}))
     table.append(Case("a longer old output.txt is emptied",
                       files={"input.txt": numbers(1, 1, 7, 7, -1), "output.txt": b"x" * 500},
                       expect_files={"output.txt": matrix([[7]])}))
