@@ -104,6 +104,7 @@ void Network::search(Record& record) {
   // scan can pass over the labelled ones a word at a time.
   NodeSet unlabelled = NodeSet::range(1, NodeCount);
   unlabelled.remove(Source);
+  int unlabelledCount = NodeCount - 1;
   // The labelled nodes not yet scanned. A node is labelled before it can be
   // scanned, so these are exactly the labelled members of the unscanned set.
   NodeSet waiting;
@@ -142,7 +143,7 @@ void Network::search(Record& record) {
     const NodeArcs& arcs = arcs_[v];
     const NodeSet fresh = arcs.neighbours & unlabelled;
     if (fresh.empty()) {
-      if (4 * ++idleScans >= unlabelled.count()) {
+      if (4 * ++idleScans >= unlabelledCount) {
         mayLabel = NodeSet{};
         unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcs_[u].neighbours; });
         idleScans = 0;
@@ -155,8 +156,12 @@ void Network::search(Record& record) {
     forward.forEach([&](int i) {
       const std::size_t arc = NodeMatrix::entryIndex(v, i);
       Labels[i] = {v, std::min(reach, Capacity.at(arc) - Flow.at(arc))};
+      --unlabelledCount;
     });
-    backward.forEach([&](int i) { Labels[i] = {-v, std::min(reach, Flow[i][v])}; });
+    backward.forEach([&](int i) {
+      Labels[i] = {-v, std::min(reach, Flow[i][v])};
+      --unlabelledCount;
+    });
     const NodeSet gained = forward | backward;
     unlabelled = unlabelled.without(gained);
     waiting = waiting | gained;

@@ -65,10 +65,6 @@ class NodeSet {
     words_[node >> 6] = (words_[node >> 6] & ~bit) | (member ? bit : 0);
   }
   bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
-  int count() const {
-    return std::popcount(words_[0]) + std::popcount(words_[1]) + std::popcount(words_[2]) +
-           std::popcount(words_[3]);
-  }
   // The lowest member, or kCapacity for an empty set.
   int lowest() const {
     if (words_[0] != 0) return std::countr_zero(words_[0]);
