@@ -10,8 +10,8 @@ bool sizesInRange(std::int64_t N, std::int64_t M) {
 }
 
 void CellMatrix::clearRows(int N) {
-  assert(N >= 0 && static_cast<std::size_t>(N + 1) * rowLength_ <= kMaxCellEntries);
-  std::fill(entries_, entries_ + static_cast<std::size_t>(N + 1) * rowLength_, Amount{0});
+  assert(N >= 0 && static_cast<std::size_t>(N + 1) * rowLength() <= kMaxCellEntries);
+  std::fill(entries_, entries_ + static_cast<std::size_t>(N + 1) * rowLength(), Amount{0});
 }
 
 void Grid::setSize(int rows, int columns) {

@@ -45,9 +45,9 @@ class CellMatrix {
   // Lays the rows out for M columns. Entries already written are not moved.
   void shape(int columns) {
     assert(columns >= 0 && columns <= kMaxColumns);
-    rowLength_ = columns + 1;
+    columns_ = columns;
   }
-  int columns() const { return rowLength_ - 1; }
+  int columns() const { return columns_; }
 
   Amount* operator[](int i) { return entries_ + rowStart(i); }
   const Amount* operator[](int i) const { return entries_ + rowStart(i); }
@@ -56,12 +56,15 @@ class CellMatrix {
   void clearRows(int N);
 
  private:
+  std::size_t rowLength() const { return static_cast<std::size_t>(columns_) + 1; }
   std::size_t rowStart(int i) const {
-    assert(i >= 0 && static_cast<std::size_t>(i + 1) * rowLength_ <= kMaxCellEntries);
-    return static_cast<std::size_t>(i) * static_cast<std::size_t>(rowLength_);
+    assert(i >= 0 && static_cast<std::size_t>(i + 1) * rowLength() <= kMaxCellEntries);
+    return static_cast<std::size_t>(i) * rowLength();
   }
 
-  int rowLength_ = 1;
+  // Zero at start, as every member of the storage, so that the storage
+  // takes no room in the executable and no page of it is read from there.
+  int columns_ = 0;
   Amount entries_[kMaxCellEntries] = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -84,6 +85,19 @@ TEST(SizesInRange, Limits) {
     EXPECT_EQ(gridfill::sizesInRange(sizes.N, sizes.M), sizes.inRange)
         << sizes.N << " x " << sizes.M;
   }
+}
+
+// Fixed storage whose every byte starts at zero lies in zero-filled memory;
+// one member with another starting value would put all 2 MiB of it into
+// the executable, to be read from there at start-up. Found after the fact:
+// a row length starting at 1 did that.
+TEST(Storage, StartsAsZeroBytes) {
+  const auto allZero = [](const auto& object) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&object);
+    return std::all_of(bytes, bytes + sizeof object, [](unsigned char b) { return b == 0; });
+  };
+  EXPECT_TRUE(allZero(*std::make_unique<gridfill::Grid>()));
+  EXPECT_TRUE(allZero(*std::make_unique<gridfill::Network>()));
 }
 
 TEST(CompleteMatrix, Examples) {
