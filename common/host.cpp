@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 namespace text::host {
 
 namespace {
+
+constexpr int kFirstNamedHandle = 3;
 
 // True when the directory part of `path` exists (or there is none).
 bool directoryPartExists(const char* path) {
@@ -26,35 +29,58 @@ bool directoryPartExists(const char* path) {
   return ::stat(directory, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The I/O code of a host error, from the table; 0 when it has none.
+int tableCodeFor(int error) {
+  int code = 0;
+#define TEXT_IO_HOST_ERRORS(name, number, message, ...)                 \
+  for (const int hostError : std::initializer_list<int>{__VA_ARGS__}) { \
+    if (hostError == error) code = number;                              \
+  }
+  TEXT_IO_CODES(TEXT_IO_HOST_ERRORS)
+#undef TEXT_IO_HOST_ERRORS
+  return code;
+}
+
+// Moves a freshly opened handle to descriptor 3 or above, so that a closed
+// standard handle stays closed.
+OpenResult aboveStandardHandles(int handle) {
+  if (handle >= kFirstNamedHandle) return {handle, 0};
+  const int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, kFirstNamedHandle);
+  const int error = errno;
+  ::close(handle);
+  if (moved < 0) return {-1, ioCodeForError(error)};
+  return {moved, 0};
+}
+
+// The host marks the link to a running file that has been removed or
+// replaced with this suffix.
+constexpr char kDeletedMark[] = " (deleted)";
+
+bool isRunningFile(const char* path) {
+  struct stat named {};
+  struct stat running {};
+  return ::stat(path, &named) == 0 && ::stat("/proc/self/exe", &running) == 0 &&
+         named.st_dev == running.st_dev && named.st_ino == running.st_ino;
+}
+
+// Drops the host's mark from the path of the running file; a file whose
+// name really ends so is still the running file under that name.
+void dropDeletedMark(char* path, std::size_t length) {
+  constexpr std::size_t kMarkLength = sizeof kDeletedMark - 1;
+  if (length <= kMarkLength) return;
+  char* mark = path + length - kMarkLength;
+  if (std::memcmp(mark, kDeletedMark, kMarkLength) != 0) return;
+  if (isRunningFile(path)) return;
+  *mark = '\0';
+}
+
 }  // namespace
 
 int ioCodeForError(int error, const char* path) {
-  switch (error) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return (path == nullptr || directoryPartExists(path)) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return kAccessDenied;
-    case ETXTBSY:
-    case EBUSY:
-      return kFileInUse;
-    case ENOSPC:
-    case EDQUOT:
-      return kDiskFull;
-    default:
-      return kOtherErrorBase + error;
-  }
+  if (error == 0) return 0;
+  if (error == ENOENT && path != nullptr && !directoryPartExists(path)) return kPathNotFound;
+  const int code = tableCodeFor(error);
+  return code != 0 ? code : kOtherErrorBase + error;
 }
 
 OpenResult openExisting(const char* path) {
@@ -68,7 +94,7 @@ OpenResult openExisting(const char* path) {
     ::close(handle);
     return {-1, kAccessDenied};
   }
-  return {handle, 0};
+  return aboveStandardHandles(handle);
 }
 
 OpenResult createOrTruncate(const char* path) {
@@ -76,8 +102,8 @@ OpenResult createOrTruncate(const char* path) {
   do {
     handle = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return {-1, ioCodeForError(errno, path)};
-  return {handle, 0};
+  if (handle < 0) return {-1, errno == ENOENT ? kPathNotFound : ioCodeForError(errno, path)};
+  return aboveStandardHandles(handle);
 }
 
 TransferResult readSome(int handle, unsigned char* buffer, std::size_t size) {
@@ -117,7 +143,9 @@ int closeHandle(int handle) {
 
 int changeDirectory(const char* path) {
   if (::chdir(path) == 0) return 0;
-  return ioCodeForError(errno, path);
+  // The path names the directory itself: when it is missing, so is a
+  // directory, whether or not its parent exists.
+  return errno == ENOENT ? kPathNotFound : ioCodeForError(errno, path);
 }
 
 void writeReportText(int handle, const char* text, std::size_t size) {
@@ -129,12 +157,14 @@ const char* executableName() {
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return program_invocation_short_name;
   path[length] = '\0';
+  dropDeletedMark(path, static_cast<std::size_t>(length));
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? slash + 1 : path;
 }
 
-void ignoreBrokenPipes() {
+void ignoreWriteSignals() {
   (void)std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace text::host

@@ -4,21 +4,17 @@
 
 #include <cstddef>
 
+#include "io_codes.h"
+
 namespace text::host {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
-// I/O codes used by the reports for host failures.
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kFileInUse = 32;
-inline constexpr int kDiskFull = 101;
-// Host errors without a code of their own are reported as this base plus the
-// host's error number, so each keeps a stable, distinct code.
+// Host errors without a code of their own in the table (io_codes.h) are
+// reported as this base plus the host's error number, so each keeps a
+// stable, distinct code.
 inline constexpr int kOtherErrorBase = 1000;
 
 // Maps a host error number (errno) to an I/O code. `path` is the name that
@@ -30,9 +26,15 @@ struct OpenResult {
   int code;    // 0 on success, otherwise the I/O code
 };
 
+// Named files never take descriptors 0 to 2: with a standard handle closed,
+// a file opened in its place would receive what is meant for that handle
+// (a failure report in "output.txt").
+
 // Opens an existing file for reading. A directory is refused (access denied).
 OpenResult openExisting(const char* path);
-// Creates or empties a file for writing.
+// Creates or empties a file for writing. A missing directory on the way,
+// the working directory removed included, is code 3: the file being created
+// cannot itself be missing.
 OpenResult createOrTruncate(const char* path);
 
 struct TransferResult {
@@ -53,17 +55,20 @@ int isCharacterDevice(int handle);
 // Closes a handle; returns 0 or the I/O code.
 int closeHandle(int handle);
 
-// Makes `path` the working directory; returns 0 or the I/O code.
+// Makes `path` the working directory; returns 0 or the I/O code (3 when the
+// directory does not exist).
 int changeDirectory(const char* path);
 
 // Writes a report directly to a standard handle, ignoring failures: a report
 // is the last thing a run does and has nowhere else to go.
 void writeReportText(int handle, const char* text, std::size_t size);
 
-// The file name of the running executable without its directory.
+// The file name of the running executable without its directory, also
+// when the file has been removed or replaced while it runs.
 const char* executableName();
 
-// Makes a write to a closed pipe a failed write instead of a fatal signal.
-void ignoreBrokenPipes();
+// Makes a write to a closed pipe or beyond the file size limit a failed
+// write (a broken pipe, a full disk) instead of a fatal signal.
+void ignoreWriteSignals();
 
 }  // namespace text::host

@@ -1,7 +1,7 @@
 #include "integer_text.h"
 
-#include "io_check.h"
-#include "report.h"
+#include "pending_io.h"
+#include "traits.h"
 
 namespace text {
 

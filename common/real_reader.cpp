@@ -15,7 +15,7 @@
 
 #include "arithmetic.h"
 #include "decimal_scaling.h"
-#include "io_check.h"
+#include "pending_io.h"
 #include "real_text.h"
 
 namespace text {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host.h"
+#include "io_codes.h"
 #include "stream.h"
 
 // The start of the executable image, provided by the linker.
@@ -12,8 +13,6 @@ extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 namespace text {
 
 namespace {
-
-ProgramTraits currentTraits = kExceptionToStdErr;
 
 struct ClassAndMessage {
   const char* className;
@@ -34,6 +33,17 @@ ClassAndMessage describe(ArithmeticFault fault) {
   }
   return {"EOverflow", "Floating point overflow", 205};
 }
+
+struct IoMessage {
+  int code;
+  const char* message;  // null: "I/O error <code>"
+};
+
+constexpr IoMessage kIoMessages[] = {
+#define TEXT_IO_MESSAGE_ROW(name, number, text, ...) {number, text},
+    TEXT_IO_CODES(TEXT_IO_MESSAGE_ROW)
+#undef TEXT_IO_MESSAGE_ROW
+};
 
 // Appends `text` to out[0..capacity) at `length`; never overruns.
 void append(char* out, std::size_t capacity, std::size_t& length, const char* text) {
@@ -65,13 +75,6 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
 
 }  // namespace
 
-const ProgramTraits& programTraits() {
-  return currentTraits;
-}
-void setProgramTraits(const ProgramTraits& traits) {
-  currentTraits = traits;
-}
-
 std::uint32_t codeLocation(const void* returnAddress) {
   const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
   const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
@@ -79,25 +82,11 @@ std::uint32_t codeLocation(const void* returnAddress) {
 }
 
 const char* ioErrorMessage(int code, char* buffer) {
-  switch (code) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Invalid filename";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "File access denied";
-    case 100:
-      return "Read beyond end of file";
-    case 101:
-      return "Disk full";
-    case 106:
-      return "Invalid numeric input";
-    default:
-      (void)std::snprintf(buffer, 32, "I/O error %d", code);
-      return buffer;
+  for (const IoMessage& row : kIoMessages) {
+    if (row.code == code && row.message != nullptr) return row.message;
   }
+  (void)std::snprintf(buffer, 32, "I/O error %d", code);
+  return buffer;
 }
 
 std::size_t formatExceptionReport(char* out, std::size_t capacity, const char* className,

@@ -17,10 +17,6 @@ struct RunEnded {
   int exitCode;
 };
 
-// The traits of the running program (set by runProgram()).
-const ProgramTraits& programTraits();
-void setProgramTraits(const ProgramTraits& traits);
-
 // A code location in the report's 8-digit form: the offset of a return address
 // from the start of the executable image, stable from run to run.
 std::uint32_t codeLocation(const void* returnAddress);

@@ -8,7 +8,9 @@
 namespace text {
 
 // Runs `body` as one run of a program and returns its exit code: 0 after a
-// normal end, otherwise the code of the report that ended it.
+// normal end, otherwise the code of the report that ended it. A normal end
+// whose answer cannot be written out (the standard output's write-out or
+// close fails) ends with the I/O failure report for that code.
 int runProgram(const ProgramTraits& traits, void (*body)());
 
 }  // namespace text

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host.h"
-#include "io_check.h"
+#include "pending_io.h"
 
 namespace text {
 
@@ -27,27 +27,16 @@ void resetStream(TextStream& stream, int standardHandle) {
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;
+  stream.inputEnded = false;
 }
 
 bool isNamed(const TextStream& stream) {
   return stream.name[0] != '\0';
 }
 
-// Reading a named file 128 bytes per system call makes a large input cost a
-// call per 128 bytes. Below the stream buffer, a named input file is read in
-// large blocks; the stream still hands out its bytes 128 at a time. Standard
-// input is not read ahead, so a run never takes more of a shared pipe or
-// console than its own buffer holds.
-struct ReadAhead {
-  unsigned char data[64 * 1024] = {};
-  std::size_t position = 0;
-  std::size_t end = 0;
-};
-ReadAhead fileReadAhead;
-
 host::TransferResult refill(TextStream& stream) {
   if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
-  ReadAhead& ahead = fileReadAhead;
+  ReadAhead& ahead = stream.ahead;
   if (ahead.position == ahead.end) {
     const host::TransferResult got = host::readSome(stream.handle, ahead.data, sizeof ahead.data);
     ahead.position = 0;
@@ -126,11 +115,12 @@ void openRead(TextStream& stream) {
   }
   stream.handle = handle;
   stream.mode = StreamMode::input;
-  fileReadAhead.position = 0;
-  fileReadAhead.end = 0;
+  stream.ahead.position = 0;
+  stream.ahead.end = 0;
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;
+  stream.inputEnded = false;
 }
 
 void openWrite(TextStream& stream) {
@@ -180,20 +170,25 @@ void flushPendingOutput() {
   setIoError(pending);
 }
 
-void closeStandardStreams() {
+int closeStandardStreams() {
   closeIfOpen(inputStream);
-  closeIfOpen(outputStream);
   (void)takeIoError();
+  closeIfOpen(outputStream);
+  return takeIoError();
 }
 
 int peekByte(TextStream& stream) {
   if (!readyForInput(stream)) return kEndOfInput;
   if (stream.position == stream.end) {
+    if (stream.inputEnded) return kEndOfInput;
     const host::TransferResult got = refill(stream);
     stream.position = 0;
     stream.end = got.count;
     if (got.code != 0) setIoError(got.code);
-    if (got.count == 0) return kEndOfInput;
+    if (got.count == 0) {
+      stream.inputEnded = true;
+      return kEndOfInput;
+    }
   }
   const unsigned char byte = stream.buffer[stream.position];
   return byte == kCtrlZ ? kEndOfInput : byte;
@@ -228,16 +223,13 @@ void skipToLineEnd(TextStream& stream) {
 void writeBytes(TextStream& stream, const char* bytes, std::size_t count) {
   if (!readyForOutput(stream)) return;
   while (count > 0) {
-    std::size_t room = kStreamBufferSize - stream.position;
-    if (room == 0) {
-      writeOutBuffer(stream);
-      room = kStreamBufferSize;
-    }
+    const std::size_t room = kStreamBufferSize - stream.position;
     const std::size_t piece = count < room ? count : room;
     std::memcpy(stream.buffer + stream.position, bytes, piece);
     stream.position += piece;
     bytes += piece;
     count -= piece;
+    if (stream.position == kStreamBufferSize) writeOutBuffer(stream);
   }
 }
 

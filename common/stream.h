@@ -1,6 +1,6 @@
 // TextStream: a buffered byte stream over a standard handle or a named file.
 //
-// Every failure only sets the pending I/O code (io_check.h). The standard
+// Every failure only sets the pending I/O code (pending_io.h). The standard
 // input and output streams open themselves on first use.
 #pragma once
 
@@ -14,6 +14,17 @@ inline constexpr std::size_t kStreamBufferSize = 128;
 inline constexpr int kEndOfInput = -1;
 inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
 
+// Reading a named file 128 bytes per system call makes a large input cost a
+// call per 128 bytes. Below the stream buffer, a named input file is read in
+// large blocks; the stream still hands out its bytes 128 at a time. Standard
+// input is not read ahead, so a run never takes more of a shared pipe or
+// console than its own buffer holds.
+struct ReadAhead {
+  unsigned char data[64 * 1024] = {};
+  std::size_t position = 0;
+  std::size_t end = 0;
+};
+
 struct TextStream {
   StreamMode mode = StreamMode::closed;
   char name[1024] = {};  // empty: the process's standard handle
@@ -25,6 +36,12 @@ struct TextStream {
   unsigned char buffer[kStreamBufferSize] = {};
   std::size_t position = 0;  // next byte to hand out (input) or to fill (output)
   std::size_t end = 0;       // end of valid data (input)
+  // Set once a refill has delivered no bytes (an end of input or a failed
+  // read): later reads see the end of the input without asking the host
+  // again. A console would otherwise wait for one more end-of-input key at
+  // every later read; a file or pipe would deliver nothing again anyway.
+  bool inputEnded = false;
+  ReadAhead ahead;  // named input files only
 };
 
 TextStream& standardInput();
@@ -42,8 +59,10 @@ void close(TextStream& stream);
 // Writes out the buffered output of the standard output stream (used before
 // a failure report). Failures are ignored.
 void flushPendingOutput();
-// Program end: closes both standard streams; failures are not reported.
-void closeStandardStreams();
+// Program end: closes both standard streams, the pending code left clear.
+// Returns 0, or the I/O code of a failed write-out or close of the standard
+// output; a failure of the input is not returned.
+int closeStandardStreams();
 
 // --- bytes and tokens (for the number readers) ---
 
@@ -60,6 +79,8 @@ void skipToLineEnd(TextStream& stream);
 
 // --- writing ---
 
+// A buffer is written out as soon as it is full, so a failure is pending
+// after the statement that filled it.
 void writeBytes(TextStream& stream, const char* bytes, std::size_t count);
 void writeBlanks(TextStream& stream, int count);
 void writeChar(TextStream& stream, char c, int width = 0);

@@ -28,4 +28,8 @@ struct ProgramTraits {
 inline constexpr ProgramTraits kExceptionToStdErr{true, ReportForm::exception, ReportLayout::crlf,
                                                   ReportDestination::standardError};
 
+// The traits of the running program (set by runProgram()).
+const ProgramTraits& programTraits();
+void setProgramTraits(const ProgramTraits& traits);
+
 }  // namespace text

@@ -12,6 +12,7 @@ compared byte for byte, except where a Pattern is given (report locations).
 import importlib.util
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -69,8 +70,13 @@ class Case:
     expect_files: dict = field(default_factory=dict)    # name -> bytes | Pattern | ABSENT
     setup: Optional[Callable[[str], None]] = None       # extra preparation of the directory
     stdout_path: Optional[str] = None                   # run with standard output sent here
+                                                        # (relative: in the run's directory)
     workdir: Optional[str] = None                       # run here instead of a fresh directory
     skip_if_root: bool = False                          # permission tests mean nothing as root
+    closed: tuple = ()                                  # standard handles closed for the run
+    file_size_limit: Optional[int] = None               # `ulimit -f` for the run, in bytes
+    remove_workdir: bool = False                        # the run starts in a removed directory
+    executable_gone: Optional[str] = None               # "deleted" or "replaced" once started
 
 
 def show(data) -> str:
@@ -89,6 +95,9 @@ def run_case(executable: str, case: Case) -> list:
     problems = []
     temporary = tempfile.mkdtemp(prefix="blackbox-")
     directory = case.workdir or temporary
+    if case.remove_workdir:
+        directory = os.path.join(temporary, "removed")
+        os.mkdir(directory)
     try:
         for name, content in case.files.items():
             path = os.path.join(directory, name)
@@ -100,11 +109,16 @@ def run_case(executable: str, case: Case) -> list:
         stdout_target = subprocess.PIPE
         sink = None
         if case.stdout_path:
-            sink = open(case.stdout_path, "wb")
+            sink = open(os.path.join(directory, case.stdout_path), "wb")
             stdout_target = sink
+        if case.executable_gone:
+            # A copy under the same name, so that the reports name the same module.
+            copy = os.path.join(temporary, "started", os.path.basename(executable))
+            os.makedirs(os.path.dirname(copy))
+            shutil.copy2(executable, copy)
+            executable = copy
         try:
-            result = subprocess.run([executable, *case.args], input=case.stdin, stdout=stdout_target,
-                                    stderr=subprocess.PIPE, cwd=directory, timeout=20)
+            result = run_program([executable, *case.args], case, directory, stdout_target)
         finally:
             if sink:
                 sink.close()
@@ -140,6 +154,37 @@ def run_case(executable: str, case: Case) -> list:
                     pass
         shutil.rmtree(temporary, ignore_errors=True)
     return problems
+
+
+def run_program(command: list, case: Case, directory: str, stdout_target):
+    """Runs one case's process under its conditions; returns a CompletedProcess."""
+    def prepare_child():
+        # Runs in the child after the change to `directory`, before the program starts.
+        if case.file_size_limit is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_size_limit, case.file_size_limit))
+        if case.remove_workdir:
+            os.rmdir(directory)
+        for handle in case.closed:
+            os.close(handle)
+
+    stdin = subprocess.DEVNULL if 0 in case.closed else subprocess.PIPE
+    given = None if 0 in case.closed else case.stdin
+    with subprocess.Popen(command, stdin=stdin, stdout=stdout_target, stderr=subprocess.PIPE,
+                          cwd=directory, preexec_fn=prepare_child) as process:
+        # Popen returns once the program has started from its file.
+        if case.executable_gone == "deleted":
+            os.unlink(command[0])
+        elif case.executable_gone == "replaced":
+            replacement = command[0] + ".new"
+            shutil.copy2(command[0], replacement)
+            os.replace(replacement, command[0])
+        try:
+            stdout, stderr = process.communicate(given, timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            raise
+        return subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
 
 
 def load_cases(path: str, env: dict) -> list:

@@ -126,6 +126,22 @@ def cases(env):
                       files={"input.txt": numbers(2, 30, sum(wide), sum(wide), *[2 * v for v in wide],
                                                   *wide, *([-1] * 30))},
                       expect_files={"output.txt": matrix([wide, wide])}))
+    # Audit: with standard error closed, output.txt took descriptor 2 and
+    # the report landed in it.
+    table.append(Case("standard error closed", files={"input.txt": b"1 1 5 5 x\n"}, closed=(2,),
+                      exit=1, expect_files={"output.txt": b""}))
+    # An answer of exactly 128 bytes fills the stream buffer. Audit: a full
+    # buffer waited for the next byte, so this answer went out only at the
+    # end, and a file size limit killed the run with SIGXFSZ.
+    exact_buffer = numbers(1, 63, 0, *[0] * 63, *[0] * 63)
+    table.append(Case("answer of exactly 128 bytes", files={"input.txt": exact_buffer},
+                      expect_files={"output.txt": matrix([[0] * 63])}))
+    table.append(Case("answer of exactly 128 bytes on a full disk",
+                      files={"input.txt": exact_buffer}, file_size_limit=0,
+                      stderr=io_report(101, MODULE), exit=1, expect_files={"output.txt": b""}))
+    # Audit: creating output.txt in a removed directory gave code 2.
+    table.append(Case("working directory removed", remove_workdir=True,
+                      stderr=io_report(3, MODULE), exit=1))
     table.append(Case("a longer old output.txt is emptied",
                       files={"input.txt": numbers(1, 1, 7, 7, -1), "output.txt": b"x" * 500},
                       expect_files={"output.txt": matrix([[7]])}))

@@ -9,3 +9,4 @@ endfunction()
 
 add_latticecross_blackbox_test(workdir latticecross_test_workdir)
 add_latticecross_blackbox_test(missing latticecross_missing_workdir)
+add_latticecross_blackbox_test(absent latticecross_absent_workdir)

@@ -9,6 +9,7 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
   variant=missing  works in `workdir`, which does not exist: the change fails
                    with code 3 (its parent is missing too) and the program
                    goes on in the directory it was started in.
+  variant=absent   the same, for a `workdir` whose parent exists.
 """
 import os
 import shutil
@@ -149,13 +150,14 @@ def workdir_cases(workdir):
     return table
 
 
-def missing_workdir_cases(workdir):
+def missing_workdir_cases(workdir, parent_exists):
     parent = os.path.dirname(workdir)
 
     def check_missing(_started_in):
-        # The change of directory must fail, and for a missing directory
-        # whose parent is missing too.
-        assert not os.path.exists(parent), parent + " must not exist"
+        # The change of directory must fail, for a missing directory whose
+        # parent is missing too or exists.
+        assert not os.path.exists(workdir), workdir + " must not exist"
+        assert os.path.isdir(parent) == parent_exists, parent
 
     def case(name, files, code):
         return Case(name, files=files, setup=check_missing, stdout=report(code), exit=1,
@@ -172,5 +174,8 @@ def missing_workdir_cases(workdir):
 
 def cases(env):
     if env.get("variant") == "missing":
-        return missing_workdir_cases(env["workdir"])
+        return missing_workdir_cases(env["workdir"], parent_exists=False)
+    if env.get("variant") == "absent":
+        # Audit: a missing directory below an existing parent gave code 2.
+        return missing_workdir_cases(env["workdir"], parent_exists=True)
     return workdir_cases(env["workdir"])

@@ -57,4 +57,15 @@ def cases(env):
                           stderr=io_report(106, MODULE), exit=1))
     table.append(Case("output on a full device", stdin=b"12", stdout_path="/dev/full",
                       stderr=io_report(101, MODULE), exit=1))
+    # Audit: the answer to a file went out only at the end, whose failure
+    # passed as success; a file size limit killed the run with SIGXFSZ.
+    table.append(Case("output to a file on a full disk", stdin=b"12", stdout_path="answer.txt",
+                      file_size_limit=0, stderr=io_report(101, MODULE), exit=1,
+                      expect_files={"answer.txt": b""}))
+    # The first report stands: the failed write-out after it is not reported.
+    table.append(Case("malformed number, output to a file on a full disk", stdin=b"x",
+                      stdout_path="answer.txt", file_size_limit=0,
+                      stderr=io_report(106, MODULE), exit=1))
+    table.append(Case("standard output closed", stdin=b"12", closed=(1,),
+                      stderr=io_report(105, MODULE), exit=1))
     return table

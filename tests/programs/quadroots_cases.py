@@ -79,5 +79,13 @@ def cases(env):
         Case("negative zero with a long exponent", stdin=b"0 1 -0e99999\n",
              stdout=b"\r\n1 0.00\r\n"),
         Case("output on a full device", stdin=b"1 -3 2\n", stdout_path="/dev/full", exit=101),
+        # Audit: the answer to a file went out only at the end, whose failure
+        # passed as success; a file size limit killed the run with SIGXFSZ.
+        # The report itself goes to the same full file.
+        Case("output to a file on a full disk", stdin=b"1 -3 2\n", stdout_path="answer.txt",
+             file_size_limit=0, exit=101, expect_files={"answer.txt": b""}),
+        # The first report stands: the failed write-out after it is not reported.
+        Case("malformed coefficient, output to a file on a full disk", stdin=b"1 x 2\n",
+             stdout_path="answer.txt", file_size_limit=0, exit=106),
     ]
     return table

@@ -108,5 +108,20 @@ def cases(env):
              stderr=io_report(5, MODULE), exit=1, expect_files={"output.txt": ABSENT}),
         Case("output.txt cannot be created", files={"input.txt": numbers(0, 0, 2, 2, 0, 2, 2, 0)},
              setup=make_directory("output.txt"), stderr=io_report(5, MODULE), exit=1),
+        # Audit: with standard input and error closed, the named files took
+        # descriptors 0 and 2 and the report landed in output.txt.
+        Case("standard input and error closed", files={"input.txt": b"0 0 x 1 2 2 3 3"},
+             closed=(0, 2), exit=1, expect_files={"output.txt": b""}),
+        Case("standard input, output and error closed",
+             files={"input.txt": numbers(0, 0, 2, 2, 0, 2, 2, 0)}, closed=(0, 1, 2),
+             expect_files={"output.txt": b"POINT 1.0000000000 1.0000000000\r\n"}),
+        # Audit: the answer is written out only at the end, whose failure
+        # passed as success (exit 0, empty output.txt); a file size limit
+        # killed the run with SIGXFSZ.
+        Case("full disk when the answer is written out at the end",
+             files={"input.txt": numbers(0, 0, 2, 2, 0, 2, 2, 0)}, file_size_limit=0,
+             stderr=io_report(101, MODULE), exit=1, expect_files={"output.txt": b""}),
+        # input.txt is looked for first, and is not found there.
+        Case("working directory removed", remove_workdir=True, stderr=io_report(2, MODULE), exit=1),
     ]
     return table

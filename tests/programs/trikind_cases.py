@@ -59,6 +59,16 @@ def cases(env):
              stderr=exception_report("EOverflow", "Floating point overflow", MODULE), exit=1),
         Case("zero with an exponent of 5120 or more", stdin=b"0 0 4 0 0e9999 3\n",
              stdout=b"4\r\n"),
+        # Audit: the answer to a file went out only at the end, whose failure
+        # passed as success; a file size limit killed the run with SIGXFSZ.
+        Case("output to a file on a full disk", stdin=b"0 0 4 0 0 3\n", stdout_path="answer.txt",
+             file_size_limit=0, stderr=io_report(101, MODULE), exit=1,
+             expect_files={"answer.txt": b""}),
+        # Audit: the module read "trikind (deleted)".
+        Case("program file deleted while it runs", stdin=b"x\n", executable_gone="deleted",
+             stderr=io_report(106, MODULE), exit=1),
+        Case("program file replaced while it runs", stdin=b"x\n", executable_gone="replaced",
+             stderr=io_report(106, MODULE), exit=1),
         Case("output on a full device", stdin=b"0 0 4 0 0 3\n", stdout_path="/dev/full",
              stderr=io_report(101, MODULE), exit=1),
     ]

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "integer_text.h"
 #include "statements.h"
 #include "stream_fixture.h"
@@ -58,6 +61,25 @@ TEST_F(StreamTest, LargeFileIsReadWhole) {
   EXPECT_EQ(pendingIoError(), 0);
 }
 
+TEST_F(StreamTest, EndOfInputIsFinalForTheStream) {
+  // Bytes that arrive after a refill found the end are never asked for: a
+  // console would otherwise wait for another end-of-input key at every later
+  // read (audit). Reopening the stream starts afresh.
+  text::TextStream& in = inputFrom("1 2");
+  EXPECT_EQ(readInteger(in), 1);
+  EXPECT_EQ(readInteger(in), 2);
+  EXPECT_EQ(readInteger(in), 0);
+  std::ofstream(inputName_, std::ios::binary | std::ios::app) << " 3";
+  EXPECT_EQ(readInteger(in), 0);
+  text::skipToLineEnd(in);
+  EXPECT_EQ(text::peekByte(in), text::kEndOfInput);
+  EXPECT_EQ(pendingIoError(), 0);
+  text::openRead(in);
+  EXPECT_EQ(readInteger(in), 1);
+  EXPECT_EQ(readInteger(in), 2);
+  EXPECT_EQ(readInteger(in), 3);
+}
+
 TEST_F(StreamTest, MalformedTokenLeavesCode106AndReadingGoesOn) {
   text::TextStream& in = inputFrom("1 2y 3");
   EXPECT_EQ(readInteger(in), 1);
@@ -96,6 +118,10 @@ TEST_F(StreamTest, OpenOfMissingFileOrDirectoryGivesItsCode) {
   text::bind(in, noDirectory.c_str());
   text::openRead(in);
   EXPECT_EQ(text::takeIoError(), 3);
+  text::TextStream& out = text::standardOutput();
+  text::bind(out, noDirectory.c_str());
+  text::openWrite(out);
+  EXPECT_EQ(text::takeIoError(), 3);
 
   text::bind(in, directory_.c_str());  // a directory cannot be read as a file
   text::openRead(in);
@@ -111,6 +137,20 @@ TEST_F(StreamTest, OutputIsBufferedIn128ByteBlocksAndWrittenOnClose) {
   EXPECT_EQ(readFile("output.txt").size(), 128u);
   text::close(out);
   EXPECT_EQ(readFile("output.txt"), line + line);
+  EXPECT_EQ(pendingIoError(), 0);
+}
+
+TEST_F(StreamTest, FullBufferIsWrittenByTheStatementThatFillsIt) {
+  // Audit: a full buffer waited until the next byte needed room, so an
+  // answer of exactly 128 bytes went out only at the end of the run.
+  text::TextStream& out = outputToFile();
+  const std::string line(126, 'a');
+  text::writeLine(out, line.c_str());
+  EXPECT_EQ(readFile("output.txt"), line + "\r\n");
+  text::writeString(out, std::string(300, 'b').c_str());
+  EXPECT_EQ(readFile("output.txt").size(), 128u + 256u);
+  text::close(out);
+  EXPECT_EQ(readFile("output.txt"), line + "\r\n" + std::string(300, 'b'));
   EXPECT_EQ(pendingIoError(), 0);
 }
 
