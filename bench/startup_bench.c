@@ -2,9 +2,8 @@
 
    usage: startup_bench RUNS NAME DIRECTORY STDIN_FILE PROGRAM [NAME DIRECTORY STDIN_FILE PROGRAM ...]
 
-   The first program is the baseline. Runs every program once per round, in
-   the order given, for RUNS rounds, so that all of them meet the same
-   moments of a noisy machine. Each run is a fresh process started in its
+   The first program is the baseline. Runs every program once per round, for
+   RUNS rounds, so that all of them meet the same moments of a noisy machine. Each run is a fresh process started in its
    DIRECTORY with its STDIN_FILE as standard input and standard output and
    error discarded. Prints one line per program:
 
@@ -84,8 +83,14 @@ int main(int argc, char** argv) {
                                    calloc((size_t)runs, sizeof(double))};
     if (programs[p].times == NULL) return 2;
   }
+  // Each round starts one program further on, so that no program always
+  // follows the same one (a program that writes a large file can slow the
+  // next start) or always comes first.
   for (int i = 0; i < runs; ++i) {
-    for (int p = 0; p < count; ++p) programs[p].times[i] = runOnce(&programs[p]);
+    for (int k = 0; k < count; ++k) {
+      const int p = (i + k) % count;
+      programs[p].times[i] = runOnce(&programs[p]);
+    }
   }
   double baseline = 0;
   for (int p = 0; p < count; ++p) {
