@@ -6,25 +6,6 @@ namespace text {
 
 namespace {
 
-// Exception flag bits, the same in the x87 status word and in MXCSR.
-constexpr unsigned kInvalidFlag = 0x01;
-constexpr unsigned kZeroDivideFlag = 0x04;
-constexpr unsigned kOverflowFlag = 0x08;
-constexpr unsigned kAllFlags = 0x3F;
-
-// x87 control word: all six faults masked, 64-bit significand, round to nearest.
-constexpr unsigned short kControlWord = 0x037F;
-// MXCSR: all faults masked, round to nearest, no flags.
-constexpr unsigned kDefaultMxcsr = 0x1F80;
-
-unsigned raisedFlags() {
-  unsigned short status = 0;
-  unsigned mxcsr = 0;
-  asm volatile("fnstsw %0" : "=m"(status));
-  asm volatile("stmxcsr %0" : "=m"(mxcsr));
-  return (status | mxcsr) & kAllFlags;
-}
-
 [[noreturn]] void fault(ArithmeticFault kind, const void* where) {
   resetArithmetic();
   reportArithmeticFault(kind, codeLocation(where));
@@ -40,10 +21,7 @@ void checkFlagsAt(const void* where) {
 }  // namespace
 
 void resetArithmetic() {
-  const unsigned short control = kControlWord;
-  const unsigned mxcsr = kDefaultMxcsr;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  resetExtendedArithmetic();
 }
 
 // The functions below are not inlined, so that their return address names
@@ -58,7 +36,7 @@ __attribute__((noinline)) void raiseOverflow() {
 }
 
 __attribute__((noinline)) double storeDouble(Extended value) {
-  volatile double stored = static_cast<double>(value);
+  volatile double stored = roundToDouble(value);
   const double result = stored;
   checkFlagsAt(__builtin_return_address(0));
   return result;

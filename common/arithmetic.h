@@ -1,7 +1,7 @@
 // Extended-precision arithmetic and its faults.
 //
-// Every real computation runs in `Extended`, the x87 80-bit format, rounded to
-// nearest. Faults are detected from the processor's sticky exception flags:
+// Every real computation runs in `Extended` (extended.h), the 80-bit format,
+// rounded to nearest. Faults are detected from its sticky fault flags:
 // the invalid operation, division by zero and overflow flags end the run with
 // the program's report; underflow, denormal operands and inexact results pass
 // silently. A program calls checkArithmetic() after each step of real
@@ -9,15 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
+
+#include "extended.h"
 
 namespace text {
 
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the answers need long double to be the x87 80-bit extended format");
-
-// Puts the floating-point unit into the state every run starts with: 64-bit
+// Puts the extended arithmetic into the state every run starts with: 64-bit
 // significand, rounding to nearest, all faults masked, no flags raised.
 void resetArithmetic();
 

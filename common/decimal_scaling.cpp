@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "power_tables.h"
@@ -22,18 +21,13 @@ Extended scaleByPowerOfTen(Extended y, int n) {
 }
 
 int binaryExponent(Extended y) {
-  // The 80-bit layout: a 64-bit significand with an explicit leading bit,
-  // then 15 bits of biased exponent and the sign.
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &y, sizeof bytes);
-  std::uint64_t significand;
-  std::memcpy(&significand, bytes, sizeof significand);
-  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  if (biased != 0) return biased - 16383;
+  const ExtendedBits bits = bitsOf(y);
+  const int biased = bits.signExponent & kExtendedExponentMask;
+  if (biased != 0) return biased - kExtendedExponentBias;
   // Subnormal: significand * 2^-16445, so p is the top set bit's index
   // less 16445.
   int top = 63;
-  while (top > 0 && (significand >> top) == 0) --top;
+  while (top > 0 && (bits.significand >> top) == 0) --top;
   return top - 16445;
 }
 

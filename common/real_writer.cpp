@@ -7,7 +7,6 @@
 // written with 2 decimals gives 2.68, and 0.125 gives 0.13.
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 
 #include "decimal_scaling.h"
@@ -44,7 +43,7 @@ DigitString generateDigits(Extended y, int n) {
   constexpr std::uint64_t kGuardUnit = 1'000'000'000'000'000'000;  // 10^18
   const Extended scaled = y * kPowersT1[17];
   // y < 16, so 0 <= g < 1.6 * 10^18 fits.
-  std::uint64_t g = static_cast<std::uint64_t>(std::rint(scaled));
+  std::uint64_t g = toUnsigned(rint(scaled));
   DigitString result;
   result.text[0] = '0';
   if (g >= kGuardUnit) {
@@ -134,15 +133,15 @@ std::size_t formatReal(Extended x, int w, int d, char* out) {
   d = std::min(d, kMaxDecimals);
   // The sign comes from the sign bit: a negative zero, and a negative value
   // that rounds to zero, keep their minus.
-  const bool negative = std::signbit(x);
+  const bool negative = signbit(x);
   char body[kRealTextCapacity];
   Text text(body);
-  if (std::isnan(x)) {
+  if (isnan(x)) {
     text.put("Nan");
-  } else if (std::isinf(x)) {
+  } else if (isinf(x)) {
     text.put(negative ? "-Inf" : "+Inf");
   } else {
-    const Extended a = std::fabs(x);
+    const Extended a = fabs(x);
     if (d < 0) {
       exponentForm(text, decimalExponent(a), w, negative);
     } else if (a < 10) {

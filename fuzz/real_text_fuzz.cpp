@@ -41,15 +41,15 @@ void checkWritten(Extended x, int w, int d, std::string_view written) {
   if (written.size() > static_cast<std::size_t>(width) && at > 1) malformed();
   if (written.size() < static_cast<std::size_t>(width)) malformed();
 
-  if (std::isnan(x)) {
+  if (text::isnan(x)) {
     if (body != "Nan") malformed();
     return;
   }
-  if (std::isinf(x)) {
-    if (body != (std::signbit(x) ? "-Inf" : "+Inf")) malformed();
+  if (text::isinf(x)) {
+    if (body != (text::signbit(x) ? "-Inf" : "+Inf")) malformed();
     return;
   }
-  const bool exponentForm = decimals < 0 || std::fabs(x) >= 0x1p120L;
+  const bool exponentForm = decimals < 0 || text::fabs(x) >= 0x1p120;
   if (exponentForm) {
     // [blank or -] digit . (n-1 digits) E sign 4 digits, n = w - 8 in 2..18.
     const std::size_t digits = static_cast<std::size_t>(std::clamp(width - 8, 2, 18));
@@ -57,7 +57,7 @@ void checkWritten(Extended x, int w, int d, std::string_view written) {
       malformed();
     }
     const std::string_view text = written.substr(written.size() - (digits + 8));
-    if (text[0] != (std::signbit(x) ? '-' : ' ')) malformed();
+    if (text[0] != (text::signbit(x) ? '-' : ' ')) malformed();
     if (!isDigit(text[1]) || text[2] != '.') malformed();
     for (std::size_t i = 3; i < digits + 2; ++i) {
       if (!isDigit(text[i])) malformed();
@@ -73,8 +73,8 @@ void checkWritten(Extended x, int w, int d, std::string_view written) {
   } else {
     // [-] digits [. d digits], at most 37 integer digits below 2^120.
     std::size_t i = 0;
-    if (std::signbit(x) != (!body.empty() && body[0] == '-')) malformed();
-    if (std::signbit(x)) ++i;
+    if (text::signbit(x) != (!body.empty() && body[0] == '-')) malformed();
+    if (text::signbit(x)) ++i;
     const std::size_t first = i;
     while (i < body.size() && isDigit(body[i])) ++i;
     if (i == first || i - first > 37) malformed();

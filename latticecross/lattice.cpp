@@ -72,9 +72,9 @@ CrossingPoint CrossingOf(const LineCoeffs& L1, const LineCoeffs& L2) {
   X.ny = cross(L2.a, L1.c, L1.a, L2.c);
   // One conversion of each integer and one division each: a zero numerator
   // over a negative det gives a negative zero, which is written with its sign.
-  const Extended det = static_cast<Extended>(X.det);
-  X.x = static_cast<Extended>(X.nx) / det;
-  X.y = static_cast<Extended>(X.ny) / det;
+  const Extended det = text::extendedFromWide(X.det);
+  X.x = text::extendedFromWide(X.nx) / det;
+  X.y = text::extendedFromWide(X.ny) / det;
   return X;
 }
 

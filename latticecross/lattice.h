@@ -15,7 +15,7 @@
 namespace latticecross {
 
 using text::Extended;
-__extension__ typedef __int128 Wide;
+using text::Wide;
 
 struct IntPoint {
   std::int32_t x = 0;

@@ -1,7 +1,5 @@
 #include "solve.h"
 
-#include <cmath>
-
 namespace quadroots {
 
 using text::Extended;
@@ -17,12 +15,12 @@ double linearRoot(double b, double c) {
 }
 
 double upperRoot(double a, double b, double c) {
-  const Extended numerator = std::sqrt(discriminant(a, b, c)) + (-Extended{b});
+  const Extended numerator = text::sqrt(discriminant(a, b, c)) + (-Extended{b});
   return text::storeDouble(numerator / (2 * Extended{a}));
 }
 
 double lowerRoot(double a, double b, double c) {
-  const Extended numerator = (-Extended{b}) - std::sqrt(discriminant(a, b, c));
+  const Extended numerator = (-Extended{b}) - text::sqrt(discriminant(a, b, c));
   return text::storeDouble(numerator / (2 * Extended{a}));
 }
 

@@ -1,7 +1,5 @@
 #include "geometry.h"
 
-#include <cmath>
-
 namespace segcross {
 
 Line lineThrough(const Point& p, const Point& q) {
@@ -13,7 +11,7 @@ Line lineThrough(const Point& p, const Point& q) {
 }
 
 bool nearlyEqual(Extended u, Extended v) {
-  return std::fabs(u - v) <= EPS;
+  return text::fabs(u - v) <= EPS;
 }
 
 Extended det2(Extended p, Extended q, Extended r, Extended s) {
@@ -49,7 +47,7 @@ bool onSegment(const Point& p, const Point& q, const Point& r) {
   if (!between(p.y, q.y, r.y)) return false;
   const Line line = lineThrough(q, r);
   const Extended residual = (line.a * p.x + line.b * p.y) + line.c;
-  return std::fabs(residual) <= EPS;
+  return text::fabs(residual) <= EPS;
 }
 
 bool samePoint(const Point& p, const Point& q) {

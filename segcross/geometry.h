@@ -13,7 +13,7 @@ using text::Extended;
 
 // The one tolerance: 10^-9 rounded to the nearest extended value. It is
 // absolute and does not scale with the size of the coordinates.
-inline constexpr Extended EPS = 1e-9L;
+inline constexpr Extended EPS = text::extendedFromParts(0x89705F4136B4A597, -93);
 
 struct Point {
   Extended x;

@@ -1,7 +1,5 @@
 #include "classify.h"
 
-#include <cmath>
-
 namespace trikind {
 
 using text::Extended;
@@ -11,7 +9,7 @@ double sideLength(Point from, Point to) {
   const Extended dy = Extended{to.y} - Extended{from.y};
   const Extended squared = dx * dx + dy * dy;
   text::checkArithmetic(squared);
-  return text::storeDouble(std::sqrt(squared));
+  return text::storeDouble(text::sqrt(squared));
 }
 
 double semiPerimeter(double p1p3, double p1p2, double p2p3) {
@@ -31,7 +29,7 @@ double area(double p, double p1p3, double p1p2, double p2p3) {
   // A product below 0 comes only from rounding on collinear points: taking its
   // square root would be an invalid operation, and the figure has no area.
   if (product < 0) return 0.0;
-  return text::storeDouble(std::sqrt(product));
+  return text::storeDouble(text::sqrt(product));
 }
 
 Extended dotProduct(Point at, Point a, Point b) {

@@ -45,7 +45,7 @@ Extended compute(const char* word, Extended a, Extended b) {
   if (is(word, "sub")) return a - b;
   if (is(word, "mul")) return a * b;
   if (is(word, "div")) return a / b;
-  if (is(word, "sqrt")) return std::sqrt(a);
+  if (is(word, "sqrt")) return text::sqrt(a);
   if (is(word, "store")) return text::storeDouble(a);
   return a;
 }

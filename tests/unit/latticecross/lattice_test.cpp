@@ -62,9 +62,9 @@ void expectAnswer(const AnswerCase& c) {
     case AnswerKind::crossingPoint:
       // Equal values with the same sign: a negative zero is written "-0.00000000".
       EXPECT_EQ(answer.x, c.expected.x);
-      EXPECT_EQ(std::signbit(answer.x), std::signbit(c.expected.x));
+      EXPECT_EQ(text::signbit(answer.x), text::signbit(c.expected.x));
       EXPECT_EQ(answer.y, c.expected.y);
-      EXPECT_EQ(std::signbit(answer.y), std::signbit(c.expected.y));
+      EXPECT_EQ(text::signbit(answer.y), text::signbit(c.expected.y));
       break;
     case AnswerKind::noCommonPoint:
       break;
@@ -88,12 +88,12 @@ TEST(ChooseAnswer, DocumentedCases) {
       {"crossing", {0, 0, 4, 4, 0, 4, 4, 0}, crossing(2, 2)},
       {"crossing lines touching at an end point", {0, 0, 2, 2, 2, 2, 4, 0}, crossing(2, 2)},
       {"L-shape", {0, 0, 2, 0, 2, 0, 2, 5}, crossing(2, 0)},
-      {"crossing at a half", {0, 0, 10, 1, 0, 1, 10, 0}, crossing(5, 0.5L)},
-      {"crossing at halves", {0, 0, 3, 1, 0, 1, 3, 0}, crossing(1.5L, 0.5L)},
+      {"crossing at a half", {0, 0, 10, 1, 0, 1, 10, 0}, crossing(5, 0.5)},
+      {"crossing at halves", {0, 0, 3, 1, 0, 1, 3, 0}, crossing(1.5, 0.5)},
       {"lines cross outside S1", {0, 0, 1, 1, 3, 0, 2, 1}, none()},
-      {"negative det: negative zeros", {-2, -2, 2, 2, -2, 2, 2, -2}, crossing(-0.0L, -0.0L)},
-      {"positive det: positive zeros", {-2, 2, 2, -2, -2, -2, 2, 2}, crossing(0.0L, 0.0L)},
-      {"crossing at a third", {0, 0, 3, 1, 1, 0, 1, 3}, crossing(1, 1.0L / 3)},
+      {"negative det: negative zeros", {-2, -2, 2, 2, -2, 2, 2, -2}, crossing(-0.0, -0.0)},
+      {"positive det: positive zeros", {-2, 2, 2, -2, -2, -2, 2, 2}, crossing(0.0, 0.0)},
+      {"crossing at a third", {0, 0, 3, 1, 1, 0, 1, 3}, crossing(1, text::Extended{1.0} / 3)},
   };
   for (const AnswerCase& c : cases) expectAnswer(c);
 }
@@ -126,7 +126,7 @@ TEST(ChooseAnswer, CoordinatesAtTheExtremes) {
   const std::vector<AnswerCase> cases = {
       {"diagonals of the whole plane",
        {kMin, kMin, kMax, kMax, kMin, kMax, kMax, kMin},
-       crossing(-0.5L, -0.5L)},
+       crossing(-0.5, -0.5)},
       {"collinear across the range", {kMax, 0, kMin, 0, 0, 0, 5, 0}, segment({0, 0}, {5, 0})},
       {"touching, running away", {kMin, 0, 0, 0, 0, 0, kMax, 0}, point({0, 0})},
       {"the longest diagonal, reversed",
@@ -171,11 +171,11 @@ TEST(InBox, ComparesTheExactFraction) {
     X.nx = nx;
     X.ny = ny;
     X.det = d;
-    X.x = static_cast<Extended>(nx) / static_cast<Extended>(d);
-    X.y = static_cast<Extended>(ny) / static_cast<Extended>(d);
+    X.x = text::extendedFromWide(nx) / text::extendedFromWide(d);
+    X.y = text::extendedFromWide(ny) / text::extendedFromWide(d);
     return X;
   };
-  EXPECT_EQ(point(beyond, middle, det).x, 1000000.0L);  // rounds onto the bound
+  EXPECT_EQ(point(beyond, middle, det).x, 1000000.0);  // rounds onto the bound
   EXPECT_FALSE(InBox(S, point(beyond, middle, det)));
   EXPECT_FALSE(InBox(S, point(-beyond, -middle, -det)));
   EXPECT_FALSE(InBox(S, point(middle, beyond, det)));

@@ -128,8 +128,8 @@ bool sameAnswer(const Answer& p, const Answer& q) {
     case AnswerKind::sharedEndPoint:
       return p.first == q.first;
     case AnswerKind::crossingPoint:
-      return p.x == q.x && std::signbit(p.x) == std::signbit(q.x) && p.y == q.y &&
-             std::signbit(p.y) == std::signbit(q.y);
+      return p.x == q.x && text::signbit(p.x) == text::signbit(q.x) && p.y == q.y &&
+             text::signbit(p.y) == text::signbit(q.y);
     case AnswerKind::noCommonPoint:
       return true;
   }

@@ -28,7 +28,7 @@ void expectAnswer(const Equation& e) {
   ASSERT_EQ(answer.rootCount, e.rootCount) << where;
   for (int i = 0; i < e.rootCount; ++i) {
     EXPECT_EQ(answer.roots[i], e.roots[i]) << where << " root " << i;
-    EXPECT_EQ(std::signbit(answer.roots[i]), std::signbit(e.roots[i])) << where << " root " << i;
+    EXPECT_EQ(text::signbit(answer.roots[i]), text::signbit(e.roots[i])) << where << " root " << i;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(Solve, SignOfZero) {
 TEST(Solve, DiscriminantInExtendedPrecision) {
   const double b = 1 + std::ldexp(1.0, -30);
   const double c = 0.25 + std::ldexp(1.0, -31);
-  EXPECT_EQ(quadroots::discriminant(1, b, c), std::ldexp(1.0L, -60));
+  EXPECT_EQ(quadroots::discriminant(1, b, c), text::ldexp(1.0, -60));
   const double doubleSquare = b * b;
   EXPECT_EQ(doubleSquare - 4 * c, 0.0);
   const Answer answer = quadroots::solve(1, b, c);
@@ -141,7 +141,7 @@ TEST(SolveAgainstExactArithmetic, DecimalGrid) {
   }
   const std::map<std::pair<int, int>, int> expected{{{3, 0}, 8}};
   EXPECT_EQ(differences, expected);
-  EXPECT_EQ(quadroots::discriminant(0.1, 0.6, 0.9), -std::ldexp(1.0L, -54));
+  EXPECT_EQ(quadroots::discriminant(0.1, 0.6, 0.9), -text::ldexp(1.0, -54));
 }
 
 }  // namespace

@@ -13,6 +13,14 @@
 
 namespace {
 
+// Hides a value from the optimiser, so that an operation on it happens at run
+// time and raises its flags there.
+template <class T>
+T opaque(T value) {
+  asm volatile("" : "+m"(value));
+  return value;
+}
+
 using text::Extended;
 
 class Arithmetic : public ::testing::Test {
@@ -47,8 +55,8 @@ class Arithmetic : public ::testing::Test {
 };
 
 TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
-  volatile Extended tiny = text::parseReal("1e-4000").value;
-  volatile Extended third = 1;
+  const Extended tiny = opaque<Extended>(text::parseReal("1e-4000").value);
+  const Extended third = opaque<Extended>(1);
   const Extended underflow = tiny * tiny;
   EXPECT_FALSE(endsRun(underflow));
   const Extended denormal = std::numeric_limits<Extended>::denorm_min() * 3;
@@ -58,11 +66,11 @@ TEST_F(Arithmetic, UnderflowDenormalsAndInexactPassSilently) {
 }
 
 TEST_F(Arithmetic, EachFaultEndsTheRun) {
-  volatile Extended zero = 0;
-  volatile Extended huge = text::parseReal("1e4000").value;
-  volatile Extended minusOne = -1;
+  const Extended zero = opaque<Extended>(0);
+  const Extended huge = opaque<Extended>(text::parseReal("1e4000").value);
+  const Extended minusOne = opaque<Extended>(-1);
   // cppcheck-suppress invalidFunctionArg ; the invalid operation is the point
-  const Extended invalid = std::sqrt(minusOne);
+  const Extended invalid = text::sqrt(minusOne);
   EXPECT_TRUE(endsRun(invalid));
   const Extended divided = 1 / zero;
   EXPECT_TRUE(endsRun(divided));
@@ -79,7 +87,7 @@ TEST_F(Arithmetic, WritingAndReadingRaiseNoFault) {
   for (const Extended x :
        {std::numeric_limits<Extended>::quiet_NaN(), -std::numeric_limits<Extended>::quiet_NaN(),
         std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::max(),
-        std::numeric_limits<Extended>::denorm_min(), -0.0L}) {
+        std::numeric_limits<Extended>::denorm_min(), Extended{-0.0}}) {
     for (const int d : {-1, 0, 2, 216}) (void)text::formatReal(x, 0, d, out);
   }
   for (const char* token : {"0e5120", "-1e-5120", "1e-4951", "1.1897e4932", "-1e-4960"}) {
@@ -92,20 +100,20 @@ TEST_F(Arithmetic, StoreToDoubleOverflowsFromTheRoundingMidpoint) {
   // The midpoint between the largest double and 2^1024 rounds (to even) up
   // to 2^1024: an overflow. Just below it the largest double is stored.
   const Extended largest = std::numeric_limits<double>::max();
-  const Extended midpoint = std::ldexp(static_cast<Extended>((1ULL << 54) - 1), 970);
+  const Extended midpoint = text::ldexp(static_cast<Extended>((1ULL << 54) - 1), 970);
   double stored = 0;
   EXPECT_FALSE(storeEndsRun(largest, &stored));
   EXPECT_EQ(stored, std::numeric_limits<double>::max());
-  EXPECT_FALSE(storeEndsRun(std::nextafter(midpoint, 0.0L), &stored));
+  EXPECT_FALSE(storeEndsRun(text::nextafter(midpoint, 0.0), &stored));
   EXPECT_EQ(stored, std::numeric_limits<double>::max());
   EXPECT_TRUE(storeEndsRun(midpoint, &stored));
   EXPECT_TRUE(storeEndsRun(-midpoint, &stored));
   // Underflow and infinities are stored silently.
   EXPECT_FALSE(storeEndsRun(text::parseReal("-1e-400").value, &stored));
   EXPECT_EQ(stored, 0);
-  EXPECT_TRUE(std::signbit(stored));
+  EXPECT_TRUE(text::signbit(stored));
   EXPECT_FALSE(storeEndsRun(std::numeric_limits<Extended>::infinity(), &stored));
-  EXPECT_TRUE(std::isinf(stored));
+  EXPECT_TRUE(text::isinf(stored));
   // Rounding to the double: 2.675 goes below.
   EXPECT_FALSE(storeEndsRun(text::parseReal("2.675").value, &stored));
   char out[text::kRealTextCapacity];

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Hides a value from the optimiser, so that an operation on it happens at run
+// time and raises its flags there.
+template <class T>
+T opaque(T value) {
+  asm volatile("" : "+m"(value));
+  return value;
+}
+
 TEST(PowerTables, EveryEntryIsTheCorrectlyRoundedPower) {
   for (long i = 0; i < 32; ++i) {
     EXPECT_TRUE(exact::same(exact::powerOfTen(i), text::kPowersT1[i]))
@@ -29,11 +37,11 @@ TEST(PowerTables, ExactModelRoundsAsTheHardwareDoes) {
   // result is known: 1/10, 2/3, the overflow edge and the subnormal range.
   using exact::Binary;
   const Binary one = exact::fromInteger(1);
-  EXPECT_TRUE(exact::same(exact::divide(one, exact::fromInteger(10)), 1.0L / 10));
-  EXPECT_TRUE(exact::same(exact::divide(exact::fromInteger(2), exact::fromInteger(3)), 2.0L / 3));
+  EXPECT_TRUE(exact::same(exact::divide(one, exact::fromInteger(10)), text::Extended{1.0} / 10));
+  EXPECT_TRUE(exact::same(exact::divide(exact::fromInteger(2), exact::fromInteger(3)), text::Extended{2.0} / 3));
   // 2^64 + 1 is a tie between 2^64 and 2^64 + 2 and goes to the even 2^64;
   // 2^64 + 3 goes up to 2^64 + 4.
-  volatile text::Extended twoTo64 = 18446744073709551616.0L;
+  const text::Extended twoTo64 = opaque<text::Extended>(18446744073709551616.0);
   const mpz_class exactTwoTo64 = mpz_class(1) << 64;
   EXPECT_TRUE(exact::same(exact::add(exact::fromExtended(twoTo64), one), twoTo64 + 1));
   EXPECT_TRUE(exact::same(exact::roundToExtended(false, exactTwoTo64 + 1, 0), twoTo64));

@@ -81,8 +81,8 @@ TEST(WrittenForms, Limits) {
   const std::string many = format(1, 0, 1000);
   EXPECT_EQ(many.size(), 2u + 216u);
   EXPECT_EQ(many, "1." + std::string(216, '0'));
-  EXPECT_EQ(format(-1.5L, -3, 1), "-1.5");
-  EXPECT_EQ(format(123.0L, 2, 0), "123");
+  EXPECT_EQ(format(-1.5, -3, 1), "-1.5");
+  EXPECT_EQ(format(123.0, 2, 0), "123");
 }
 
 TEST(WrittenForms, NotANumberAndInfinities) {
@@ -95,9 +95,9 @@ TEST(WrittenForms, NotANumberAndInfinities) {
 
 TEST(WrittenForms, NegativeDecimalsGiveTheExponentForm) {
   EXPECT_EQ(format(0, 0, -1), " 0.0E+0000");
-  EXPECT_EQ(format(-0.0L, 12, -1), "-0.000E+0000");
-  EXPECT_EQ(format(1.5L, 0, -1), " 1.5E+0000");
-  EXPECT_EQ(format(0.015L, 10, -1), " 1.5E-0002");
+  EXPECT_EQ(format(-0.0, 12, -1), "-0.000E+0000");
+  EXPECT_EQ(format(1.5, 0, -1), " 1.5E+0000");
+  EXPECT_EQ(format(0.015, 10, -1), " 1.5E-0002");
 }
 
 struct Token {
@@ -119,15 +119,15 @@ TEST_P(RealTokens, ConvertOrNot) {
       << c.token;
   if (!c.value) return;
   EXPECT_EQ(parsed.value, *c.value) << c.token;
-  EXPECT_EQ(std::signbit(parsed.value), std::signbit(*c.value)) << c.token;
+  EXPECT_EQ(text::signbit(parsed.value), text::signbit(*c.value)) << c.token;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, RealTokens,
     ::testing::Values(
-        Token{"1e3", 1000}, Token{"1E+3", 1000}, Token{"1e-0", 1}, Token{".5", 0.5L},
-        Token{"5.", 5}, Token{"-0", -0.0L}, Token{"+0", 0}, Token{"-.0e7", -0.0L}, Token{".", 0},
-        Token{"e5", 0}, Token{"-e5", -0.0L}, Token{"+.", 0}, Token{"007.500", 7.5L},
+        Token{"1e3", 1000}, Token{"1E+3", 1000}, Token{"1e-0", 1}, Token{".5", 0.5},
+        Token{"5.", 5}, Token{"-0", -0.0}, Token{"+0", 0}, Token{"-.0e7", -0.0}, Token{".", 0},
+        Token{"e5", 0}, Token{"-e5", -0.0}, Token{"+.", 0}, Token{"007.500", 7.5},
         Token{"-12.25E2", -1225}, Token{"1e0000000000000000000003", 1000},
         Token{"1e", std::nullopt}, Token{"e", std::nullopt}, Token{"1,5", std::nullopt},
         Token{"1..2", std::nullopt}, Token{"+", std::nullopt}, Token{"-", std::nullopt},
@@ -139,19 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
         // token's sign (audit: it read as an infinity); exponents of -5120
         // and less give 0 whatever the digits; longer exponents behave like
         // their value.
-        Token{"0e5120", 0}, Token{"-0e5120", -0.0L}, Token{"000.000e99999", 0},
-        Token{"-.e2147483648", -0.0L}, Token{"1e-5120", 0}, Token{"-9e-5120", -0.0L},
+        Token{"0e5120", 0}, Token{"-0e5120", -0.0}, Token{"000.000e99999", 0},
+        Token{"-.e2147483648", -0.0}, Token{"1e-5120", 0}, Token{"-9e-5120", -0.0},
         Token{"10e-5120", 0}, Token{"1e-99999999999999999999999999999", 0},
         Token{"1e-2147483649", 0}));
 
 TEST(RealTokens, ScaledByTheTables) {
   // 0.1 is 1 divided by 10, correctly rounded; one operation.
-  EXPECT_EQ(parsed("0.1"), 1.0L / 10);
-  EXPECT_EQ(parsed("2.675"), 2675.0L / 1000);
+  EXPECT_EQ(parsed("0.1"), text::Extended{1.0} / 10);
+  EXPECT_EQ(parsed("2.675"), text::Extended{2675.0} / 1000);
   // Just inside the exponent limits the tables scale the value.
   EXPECT_EQ(parsed("1e-5119"), 0);  // below the smallest subnormal
   EXPECT_GT(parsed("1e-4950"), 0);
-  EXPECT_TRUE(std::isfinite(parsed("1.1897e4932")));
+  EXPECT_TRUE(text::isfinite(parsed("1.1897e4932")));
 }
 
 TEST(RealTokens, BeyondTheExtendedRange) {

@@ -199,18 +199,18 @@ TEST_F(RealOracle, ShortTokensAreCorrectlyRounded) {
 }
 
 TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
-  std::vector<Extended> values = {0.0L,
-                                  -0.0L,
-                                  0.5L,
-                                  0.125L,
-                                  1.0L / 3,
-                                  2.0L / 3,
+  std::vector<Extended> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  0.125,
+                                  text::Extended{1.0} / 3,
+                                  text::Extended{2.0} / 3,
                                   std::numeric_limits<Extended>::max(),
                                   std::numeric_limits<Extended>::min(),
                                   std::numeric_limits<Extended>::denorm_min(),
-                                  0x1p120L,
-                                  std::nextafter(0x1p120L, 0.0L),
-                                  std::nextafter(0x1p120L, 1e40L)};
+                                  0x1p120,
+                                  text::nextafter(0x1p120, 0.0),
+                                  text::nextafter(0x1p120, 1e40)};
   for (const char* token :
        {"9.995", "99.5", "0.9999999999999999995", "2.675", "1.3e36", "999999.9999999995",
         "0.99999999995", "9.9999999995", "99999999.999999995", "1e-11", "4.9999999999999999e-9"}) {
@@ -219,16 +219,16 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
   // Powers of ten and their neighbours across the whole range.
   for (long k = -4951; k <= 4932; k += uniform(1, 12)) {
     const Extended power = exact::toExtended(reference::scale(exact::fromInteger(1), k));
-    if (power == 0 || std::isinf(power)) continue;
+    if (power == 0 || text::isinf(power)) continue;
     values.push_back(power);
-    values.push_back(std::nextafter(power, 0.0L));
-    values.push_back(std::nextafter(power, std::numeric_limits<Extended>::infinity()));
+    values.push_back(text::nextafter(power, 0.0));
+    values.push_back(text::nextafter(power, std::numeric_limits<Extended>::infinity()));
   }
   // Powers of two and their neighbours.
   for (int p = -16445; p <= 16383; p += static_cast<int>(uniform(1, 80))) {
-    const Extended power = std::ldexp(1.0L, p);
+    const Extended power = text::ldexp(1.0, p);
     values.push_back(power);
-    values.push_back(std::nextafter(power, 0.0L));
+    values.push_back(text::nextafter(power, 0.0));
   }
   // Halves at the written digit and their neighbours: m.5 * 10^-d.
   for (int i = 0; i < 2000; ++i) {
@@ -236,8 +236,8 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
     const std::string token = std::to_string(uniform(0, 99999999)) + "5e-" + std::to_string(d + 1);
     const Extended half = text::parseReal(token).value;
     values.push_back(half);
-    values.push_back(std::nextafter(half, 0.0L));
-    values.push_back(std::nextafter(half, 1e30L));
+    values.push_back(text::nextafter(half, 0.0));
+    values.push_back(text::nextafter(half, 1e30));
   }
   // Values whose y * 10^17 rounds to exactly half an integer: the 18-digit
   // rounding takes the even neighbour.
@@ -251,7 +251,7 @@ TEST_F(RealOracle, WriterFollowsTheProcedureByteForByte) {
     for (int step = -2; step <= 2; ++step) {
       Extended candidate = exact::toExtended(y);
       for (int s = 0; s < (step < 0 ? -step : step); ++s) {
-        candidate = std::nextafter(candidate, step < 0 ? 0.0L : 100.0L);
+        candidate = text::nextafter(candidate, step < 0 ? 0.0 : 100.0);
       }
       const exact::Binary product =
           exact::multiply(exact::fromExtended(candidate), reference::tablePower(17));
@@ -316,7 +316,7 @@ TEST_F(RealOracle, ExactDecimalsAreRoundedHalfUp) {
   for (long j = 0; j <= 17; ++j) {
     for (long n = 0; n < 24178 && n < (10L << j); ++n) {
       if (n > 1000 && n % 13 != 0) continue;
-      const Extended x = std::ldexp(static_cast<Extended>(n), static_cast<int>(-j));
+      const Extended x = text::ldexp(static_cast<Extended>(n), static_cast<int>(-j));
       const mpq_class exactValue(mpz_class(n), mpz_class(1) << static_cast<unsigned>(j));
       for (const int d : decimals) {
         mpz_class power;
@@ -330,10 +330,10 @@ TEST_F(RealOracle, ExactDecimalsAreRoundedHalfUp) {
         for (const Extended signed_ : {x, -x}) {
           const std::string text = format(signed_, 0, d);
           const mpq_class wanted =
-              signed_ < 0 || std::signbit(signed_) ? mpq_class(-expected) : expected;
+              signed_ < 0 || text::signbit(signed_) ? mpq_class(-expected) : expected;
           ASSERT_EQ(valueOfText(text), wanted) << text << " for " << n << "/2^" << j << " " << d;
           ASSERT_EQ(text.find('.') == std::string::npos, d == 0) << text;
-          ASSERT_EQ(text[0] == '-', signed_ < 0 || (n == 0 && std::signbit(signed_))) << text;
+          ASSERT_EQ(text[0] == '-', signed_ < 0 || (n == 0 && text::signbit(signed_))) << text;
           ++compared;
         }
       }
@@ -349,7 +349,7 @@ TEST_F(RealOracle, FixedFormsLieCloseToTheirValue) {
   long compared = 0;
   for (long i = 0; i < 8000 * rounds(); ++i) {
     const Extended x = randomModerate();
-    if (std::fabs(x) >= 0x1p120L) continue;
+    if (text::fabs(x) >= 0x1p120) continue;
     const exact::Binary model = exact::fromExtended(x);
     for (const Format& f : kProgramFormats) {
       if (f.d < 0) continue;

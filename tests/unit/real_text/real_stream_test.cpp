@@ -28,18 +28,18 @@ TEST_F(RealStream, ReadsTokensSeparatedByBlanks) {
   // number.
   const std::string longRun = "1" + std::string(63, '0') + "123456";
   text::TextStream& in = inputFrom("  1.5\t-2e3\r\n.5 " + longRun + "\r\n-0");
-  EXPECT_EQ(text::readReal(in), 1.5L);
+  EXPECT_EQ(text::readReal(in), 1.5);
   EXPECT_EQ(text::readReal(in), -2000);
-  EXPECT_EQ(text::readReal(in), 0.5L);
+  EXPECT_EQ(text::readReal(in), 0.5);
   EXPECT_EQ(text::readReal(in), text::parseReal(longRun.substr(0, 64)).value);
   EXPECT_EQ(text::readReal(in), 123456);
   const Extended negativeZero = text::readReal(in);
   EXPECT_EQ(negativeZero, 0);
-  EXPECT_TRUE(std::signbit(negativeZero));
+  EXPECT_TRUE(text::signbit(negativeZero));
   // At the end of the input: +0.0 and no error.
   const Extended atEnd = text::readReal(in);
   EXPECT_EQ(atEnd, 0);
-  EXPECT_FALSE(std::signbit(atEnd));
+  EXPECT_FALSE(text::signbit(atEnd));
   EXPECT_EQ(text::pendingIoError(), 0);
 }
 
@@ -66,10 +66,10 @@ TEST_F(RealStream, ValueBeyondTheRangeEndsTheRunAtTheRead) {
 
 TEST_F(RealStream, WritesFieldsInAStatement) {
   text::TextStream& out = outputToFile();
-  text::writeLine(out, "POINT ", text::RealField{1, 10, 10}, ' ', text::RealField{-0.0L, 0, 2}, ' ',
-                  text::RealField{1e40L, 15, 8});
+  text::writeLine(out, "POINT ", text::RealField{1, 10, 10}, ' ', text::RealField{-0.0, 0, 2}, ' ',
+                  text::RealField{1e40, 15, 8});
   // A text longer than the stream buffer goes out whole.
-  text::writeLine(out, text::RealField{1.0L / 3, 0, 216});
+  text::writeLine(out, text::RealField{text::Extended{1.0} / 3, 0, 216});
   text::close(out);
   EXPECT_EQ(text::pendingIoError(), 0);
   EXPECT_EQ(readFile("output.txt"), "POINT 1.0000000000 -0.00  1.000000E+0040\r\n0." +

@@ -138,7 +138,7 @@ std::string writeText(text::Extended x, int w, int d) {
   w = std::clamp(w, 0, kMaxWidth);
   d = std::min(d, kMaxDecimals);
   std::string body;
-  if (std::isnan(x)) {
+  if (text::isnan(x)) {
     body = "Nan";
   } else {
     exact::Binary a = exact::fromExtended(x);

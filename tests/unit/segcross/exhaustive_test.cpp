@@ -98,7 +98,7 @@ Common commonPart(Lattice a, Lattice b, Lattice c, Lattice d) {
 bool samePlace(const segcross::Point& computed, const Rational& expected) {
   const Extended x = static_cast<Extended>(expected.x) / static_cast<Extended>(expected.d);
   const Extended y = static_cast<Extended>(expected.y) / static_cast<Extended>(expected.d);
-  return std::fabs(computed.x - x) <= 1e-15L && std::fabs(computed.y - y) <= 1e-15L;
+  return text::fabs(computed.x - x) <= 1e-15 && text::fabs(computed.y - y) <= 1e-15;
 }
 
 Rational lattice(const segcross::Point& p) {

@@ -16,9 +16,9 @@ using segcross::Point;
 TEST(Eps, IsTenToTheMinusNineRoundedToNearestExtended) {
   // EPS = m * 2^(e - 64) with a 64-bit m. It is the nearest value to 10^-9
   // when |m * 10^9 - 2^(64 - e)| is at most half of 10^9, in exact integers.
-  int e = 0;
-  const Extended fraction = std::frexp(EPS, &e);
-  const auto m = static_cast<Wide>(std::ldexp(fraction, 64));
+  const text::ExtendedBits bits = text::bitsOf(EPS);
+  const auto m = static_cast<Wide>(bits.significand);
+  const int e = bits.signExponent - text::kExtendedExponentBias + 1;
   ASSERT_EQ(e, -29);
   const Wide scaled = m * 1000000000u;
   const Wide power = static_cast<Wide>(1) << (64 - e);
@@ -31,9 +31,9 @@ TEST(Primitives, ToleranceIsInclusiveAndAbsolute) {
   // Differences from 0 are exact, so EPS itself is the boundary.
   EXPECT_TRUE(segcross::nearlyEqual(EPS, 0));
   EXPECT_TRUE(segcross::nearlyEqual(0, -EPS));
-  EXPECT_FALSE(segcross::nearlyEqual(0, std::nextafter(EPS, Extended{1})));
+  EXPECT_FALSE(segcross::nearlyEqual(0, text::nextafter(EPS, Extended{1})));
   // Absolute: two neighbours around 10^12 are more than EPS apart.
-  EXPECT_FALSE(segcross::nearlyEqual(1e12L, std::nextafter(1e12L, Extended{2e12L})));
+  EXPECT_FALSE(segcross::nearlyEqual(1e12, text::nextafter(1e12, Extended{2e12})));
 
   EXPECT_TRUE(segcross::lessOrNear(EPS, 0));
   EXPECT_FALSE(segcross::lessOrNear(2 * EPS, 0));
@@ -54,9 +54,9 @@ TEST(Primitives, LineThroughKeepsTheSignOfZero) {
   // and c = (-0 * 0) - (2 * 0) = -0.
   const segcross::Line line = segcross::lineThrough({0, 0}, {2, 0});
   EXPECT_EQ(line.a, 0);
-  EXPECT_FALSE(std::signbit(line.a));
+  EXPECT_FALSE(text::signbit(line.a));
   EXPECT_EQ(line.b, 2);
-  EXPECT_TRUE(std::signbit(line.c));
+  EXPECT_TRUE(text::signbit(line.c));
 
   const segcross::Line other = segcross::lineThrough({1, 0}, {1, 5});
   EXPECT_EQ(other.a, -5);
@@ -67,8 +67,8 @@ TEST(Primitives, LineThroughKeepsTheSignOfZero) {
 TEST(Primitives, Det2IsFirstProductMinusSecond) {
   EXPECT_EQ(segcross::det2(1, 2, 3, 4), -2);  // 1*4 - 2*3
   // -0 - (+0) is -0; the reversed difference would give +0.
-  EXPECT_TRUE(std::signbit(segcross::det2(-0.0L, 0, 0, 1)));
-  EXPECT_FALSE(std::signbit(segcross::det2(0, -0.0L, 1, 0)));
+  EXPECT_TRUE(text::signbit(segcross::det2(-0.0, 0, 0, 1)));
+  EXPECT_FALSE(text::signbit(segcross::det2(0, -0.0, 1, 0)));
 }
 
 TEST(Primitives, IntersectLinesChangesSignBeforeDividing) {
@@ -77,12 +77,12 @@ TEST(Primitives, IntersectLinesChangesSignBeforeDividing) {
                                        segcross::lineThrough({1, 0}, {1, 5}), x));
   EXPECT_EQ(x.x, 1);
   EXPECT_EQ(x.y, 0);
-  EXPECT_TRUE(std::signbit(x.y));
+  EXPECT_TRUE(text::signbit(x.y));
 
   ASSERT_TRUE(segcross::intersectLines(segcross::lineThrough({0, 0}, {1, 2}),
                                        segcross::lineThrough({0, 1}, {1, 0}), x));
-  EXPECT_EQ(x.x, 1.0L / 3);
-  EXPECT_EQ(x.y, 2.0L / 3);
+  EXPECT_EQ(x.x, text::Extended{1.0} / 3);
+  EXPECT_EQ(x.y, text::Extended{2.0} / 3);
 
   EXPECT_FALSE(segcross::intersectLines(segcross::lineThrough({0, 0}, {1, 1}),
                                         segcross::lineThrough({0, 1}, {2, 3}), x));
@@ -107,9 +107,9 @@ TEST(Primitives, OnSegment) {
 }
 
 TEST(Primitives, Swaps) {
-  Extended u = 1, v = -0.0L;
+  Extended u = 1, v = -0.0;
   segcross::swapReals(u, v);
-  EXPECT_TRUE(std::signbit(u));
+  EXPECT_TRUE(text::signbit(u));
   EXPECT_EQ(v, 1);
   Point p{1, 2}, q{3, 4};
   segcross::swapPoints(p, q);

@@ -41,7 +41,7 @@ struct Row {
 
 void expectCoordinate(Extended actual, const Coordinate& expected, const char* what) {
   EXPECT_EQ(actual, expected.value) << what;
-  EXPECT_EQ(std::signbit(actual), expected.negative) << what;
+  EXPECT_EQ(text::signbit(actual), expected.negative) << what;
 }
 
 void expectAnswer(const Input& input, const Row& row) {
@@ -89,7 +89,7 @@ TEST(IntersectSegments, AnswerTable) {
       {{0, 0, 1, 0, 2, 0, 1, 0}, kShared, plus(1), plus(0)},
       // Crossings of lines that are not parallel, with the sign of zero.
       {{0, 0, 2, 2, 0, 2, 2, 0}, kCrossing, plus(1), plus(1)},
-      {{0, 0, 1, 2, 0, 1, 1, 0}, kCrossing, plus(1.0L / 3), plus(2.0L / 3)},
+      {{0, 0, 1, 2, 0, 1, 1, 0}, kCrossing, plus(text::Extended{1.0} / 3), plus(text::Extended{2.0} / 3)},
       {{0, 0, 2, 0, 1, 0, 1, 5}, kCrossing, plus(1), minus(0)},
       {{-1, -1, 1, 1, -1, 1, 1, -1}, kCrossing, plus(0), minus(0)},
       {{0, 0, 2, 0, 0, 0, 0, 3}, kCrossing, plus(0), minus(0)},
@@ -184,8 +184,8 @@ bool faults(const std::int32_t (&v)[8]) {
   std::feclearexcept(FE_ALL_EXCEPT);
   const Answer answer = intersectSegments({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
   return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0 ||
-         !std::isfinite(answer.first.x) || !std::isfinite(answer.first.y) ||
-         !std::isfinite(answer.second.x) || !std::isfinite(answer.second.y);
+         !text::isfinite(answer.first.x) || !text::isfinite(answer.first.y) ||
+         !text::isfinite(answer.second.x) || !text::isfinite(answer.second.y);
 }
 
 ::testing::AssertionResult noFault(const std::int32_t (&v)[8]) {

@@ -1,0 +1,240 @@
+// The operations of the software extended real, computed by GNU MPFR.
+//
+// An operation loads its operands exactly into 64-bit MPFR numbers, computes
+// the correctly rounded result within the format's exponent range, rounds it
+// once more where it is subnormal (mpfr_subnormalize, which knows the first
+// rounding's direction and so never rounds twice), and stores the bits. The
+// flags come from MPFR's own: a NaN result is an invalid operation, an exact
+// infinity from a finite operand a division by zero, a result beyond the
+// largest finite value an overflow.
+//
+// NaN operands propagate without raising invalid, as quiet NaNs do on the
+// x87: the result is the operand NaN, of two the one with the larger
+// significand, then the positive one.
+#include <cstdint>
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include "extended.h"
+
+namespace text {
+
+unsigned software::flags = 0;
+
+namespace {
+
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t),  // NOLINT(google-runtime-int)
+              "MPFR's unsigned long must hold a significand");
+
+constexpr mpfr_prec_t kPrecision = 64;
+// MPFR numbers lie in [2^(e-1), 2^e): the smallest subnormal 2^-16445 has
+// e = -16444, the largest finite value e = 16384.
+constexpr mpfr_exp_t kMinExponent = -16444;
+constexpr mpfr_exp_t kMaxExponent = 16384;
+// The same for doubles: 2^-1074 up to below 2^1024.
+constexpr mpfr_exp_t kDoubleMinExponent = -1073;
+constexpr mpfr_exp_t kDoubleMaxExponent = 1024;
+// The smallest normal extended value is 2^-16382.
+constexpr int kSmallestNormalExponent = 1 - kExtendedExponentBias;
+
+constexpr Extended kDefaultNaN = Extended::ofBits({std::uint64_t{3} << 62, 0xFFFF});
+
+// Working numbers, made once per thread and never freed: MPFR keeps its
+// exponent range per thread as well.
+struct Registers {
+  mpfr_t a, b, r, wide, narrow;
+  Registers() {
+    mpfr_inits2(kPrecision, a, b, r, nullptr);
+    mpfr_init2(wide, 128);
+    mpfr_init2(narrow, 53);
+    useExtendedRange();
+  }
+  static void useExtendedRange() {
+    mpfr_set_emin(kMinExponent);
+    mpfr_set_emax(kMaxExponent);
+  }
+};
+
+Registers& registers() {
+  thread_local Registers held;
+  return held;
+}
+
+void load(mpfr_t to, Extended x) {
+  const ExtendedBits bits = x.bits();
+  if (x.infinite()) {
+    mpfr_set_inf(to, x.negative() ? -1 : 1);
+    return;
+  }
+  if (x.zero()) {
+    mpfr_set_zero(to, x.negative() ? -1 : 1);
+    return;
+  }
+  // A subnormal has the smallest normal exponent without the leading bit.
+  const int biased = x.biasedExponent();
+  const long exponent = (biased == 0 ? kSmallestNormalExponent : biased - kExtendedExponentBias) - 63;
+  mpfr_set_ui_2exp(to, bits.significand, exponent, MPFR_RNDN);
+  if (x.negative()) mpfr_neg(to, to, MPFR_RNDN);
+}
+
+Extended store(mpfr_t from) {
+  if (mpfr_nan_p(from)) return kDefaultNaN;
+  const std::uint16_t sign = mpfr_signbit(from) ? kExtendedSignBit : 0;
+  if (mpfr_inf_p(from)) return Extended::ofBits({std::uint64_t{1} << 63, static_cast<std::uint16_t>(sign | kExtendedExponentMask)});
+  if (mpfr_zero_p(from)) return Extended::ofBits({0, sign});
+  // 2^p <= |from| < 2^(p+1); the significand is read as an integer.
+  const int p = static_cast<int>(mpfr_get_exp(from)) - 1;
+  mpfr_abs(from, from, MPFR_RNDN);
+  mpfr_set_exp(from, kPrecision);
+  std::uint64_t significand = mpfr_get_ui(from, MPFR_RNDN);
+  if (p < kSmallestNormalExponent) {
+    significand >>= kSmallestNormalExponent - p;
+    return Extended::ofBits({significand, sign});
+  }
+  return Extended::ofBits({significand, static_cast<std::uint16_t>(sign + p + kExtendedExponentBias)});
+}
+
+void collectFlags() {
+  if (mpfr_nanflag_p()) software::flags |= kInvalidFlag;
+  if (mpfr_divby0_p()) software::flags |= kZeroDivideFlag;
+  if (mpfr_overflow_p()) software::flags |= kOverflowFlag;
+}
+
+Extended propagateNaN(Extended a, Extended b) {
+  if (!b.nan()) return a;
+  if (!a.nan()) return b;
+  if (a.bits().significand != b.bits().significand) {
+    return a.bits().significand > b.bits().significand ? a : b;
+  }
+  return a.negative() ? b : a;
+}
+
+using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+using UnaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+Extended binary(BinaryOperation operation, Extended x, Extended y) {
+  if (x.nan() || y.nan()) return propagateNaN(x, y);
+  Registers& reg = registers();
+  load(reg.a, x);
+  load(reg.b, y);
+  mpfr_clear_flags();
+  const int rounded = operation(reg.r, reg.a, reg.b, MPFR_RNDN);
+  mpfr_subnormalize(reg.r, rounded, MPFR_RNDN);
+  collectFlags();
+  return store(reg.r);
+}
+
+Extended unary(UnaryOperation operation, Extended x) {
+  if (x.nan()) return x;
+  Registers& reg = registers();
+  load(reg.a, x);
+  mpfr_clear_flags();
+  const int rounded = operation(reg.r, reg.a, MPFR_RNDN);
+  mpfr_subnormalize(reg.r, rounded, MPFR_RNDN);
+  collectFlags();
+  return store(reg.r);
+}
+
+}  // namespace
+
+Extended operator+(Extended a, Extended b) {
+  return binary(mpfr_add, a, b);
+}
+Extended operator-(Extended a, Extended b) {
+  return binary(mpfr_sub, a, b);
+}
+Extended operator*(Extended a, Extended b) {
+  return binary(mpfr_mul, a, b);
+}
+Extended operator/(Extended a, Extended b) {
+  return binary(mpfr_div, a, b);
+}
+
+Extended sqrt(Extended x) {
+  return unary(mpfr_sqrt, x);
+}
+
+Extended rint(Extended x) {
+  // mpfr_rint rounds halves to even with MPFR_RNDN; the result is an integer
+  // of at most 64 bits, or the value itself, so it is never subnormal.
+  return unary(mpfr_rint, x);
+}
+
+Extended ldexp(Extended x, int exponent) {
+  if (x.nan()) return x;
+  Registers& reg = registers();
+  load(reg.a, x);
+  mpfr_clear_flags();
+  const int rounded = mpfr_mul_2si(reg.r, reg.a, exponent, MPFR_RNDN);
+  mpfr_subnormalize(reg.r, rounded, MPFR_RNDN);
+  collectFlags();
+  return store(reg.r);
+}
+
+Extended nextafter(Extended x, Extended toward) {
+  if (x.nan() || toward.nan()) return propagateNaN(x, toward);
+  if (x == toward) return toward;
+  if (x.zero()) {
+    const Extended smallest = Extended::ofBits({1, 0});
+    return toward < x ? -smallest : smallest;
+  }
+  // Without the explicit leading bit the magnitudes are consecutive
+  // integers, subnormals and normals alike.
+  constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+  const ExtendedBits bits = x.bits();
+  UnsignedWide key = (static_cast<UnsignedWide>(x.biasedExponent()) << 63) |
+                     (bits.significand & ~kLeadingBit);
+  const bool away = (toward > x) != x.negative();
+  key = away ? key + 1 : key - 1;
+  const auto biased = static_cast<std::uint16_t>(key >> 63);
+  std::uint64_t significand = static_cast<std::uint64_t>(key) & ~kLeadingBit;
+  if (biased != 0) significand |= kLeadingBit;
+  const std::uint16_t sign = x.negative() ? kExtendedSignBit : 0;
+  return Extended::ofBits({significand, static_cast<std::uint16_t>(sign | biased)});
+}
+
+Extended::operator double() const {
+  return roundToDouble(*this);
+}
+
+Extended extendedFromWide(Wide v) {
+  const bool negative = v < 0;
+  const UnsignedWide magnitude = negative ? 0 - static_cast<UnsignedWide>(v) : static_cast<UnsignedWide>(v);
+  const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+  const auto low = static_cast<std::uint64_t>(magnitude);
+  if (high == 0) return negative ? -Extended(low) : Extended(low);
+  // The 128-bit magnitude exactly, then one rounding to 64 bits.
+  Registers& reg = registers();
+  mpfr_set_ui(reg.wide, high, MPFR_RNDN);
+  mpfr_mul_2ui(reg.wide, reg.wide, 64, MPFR_RNDN);
+  mpfr_add_ui(reg.wide, reg.wide, low, MPFR_RNDN);
+  mpfr_set(reg.r, reg.wide, MPFR_RNDN);
+  const Extended rounded = store(reg.r);
+  return negative ? -rounded : rounded;
+}
+
+double roundToDouble(Extended x) {
+  if (x.nan()) {
+    // The payload's top bits, quiet.
+    const std::uint64_t raw = (x.negative() ? std::uint64_t{1} << 63 : 0) | (std::uint64_t{0x7FF} << 52) |
+                              (std::uint64_t{1} << 51) | ((x.bits().significand >> 11) & ((std::uint64_t{1} << 52) - 1));
+    return std::bit_cast<double>(raw);
+  }
+  Registers& reg = registers();
+  load(reg.a, x);
+  mpfr_clear_flags();
+  // Rounded to 53 bits within the extended range first; the double's range
+  // is then applied to that result and its rounding direction.
+  int rounded = mpfr_set(reg.narrow, reg.a, MPFR_RNDN);
+  mpfr_set_emin(kDoubleMinExponent);
+  mpfr_set_emax(kDoubleMaxExponent);
+  rounded = mpfr_check_range(reg.narrow, rounded, MPFR_RNDN);
+  mpfr_subnormalize(reg.narrow, rounded, MPFR_RNDN);
+  const double result = mpfr_get_d(reg.narrow, MPFR_RNDN);
+  Registers::useExtendedRange();
+  collectFlags();
+  return result;
+}
+
+}  // namespace text
