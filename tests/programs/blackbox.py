@@ -13,6 +13,7 @@ import importlib.util
 import os
 import re
 import resource
+import shlex
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,8 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional, Union
 
 LOCATION = rb"[0-9A-F]{8}"
+# A cross build's programs run under an emulator (qemu-aarch64 ...).
+EMULATOR = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
 ABSENT = object()  # a file that must not exist after the run
 
 
@@ -118,7 +121,7 @@ def run_case(executable: str, case: Case) -> list:
             shutil.copy2(executable, copy)
             executable = copy
         try:
-            result = run_program([executable, *case.args], case, directory, stdout_target)
+            result = run_program([*EMULATOR, executable, *case.args], case, directory, stdout_target)
         finally:
             if sink:
                 sink.close()
@@ -172,12 +175,13 @@ def run_program(command: list, case: Case, directory: str, stdout_target):
     with subprocess.Popen(command, stdin=stdin, stdout=stdout_target, stderr=subprocess.PIPE,
                           cwd=directory, preexec_fn=prepare_child) as process:
         # Popen returns once the program has started from its file.
+        executable = command[len(EMULATOR)]
         if case.executable_gone == "deleted":
-            os.unlink(command[0])
+            os.unlink(executable)
         elif case.executable_gone == "replaced":
-            replacement = command[0] + ".new"
-            shutil.copy2(command[0], replacement)
-            os.replace(replacement, command[0])
+            replacement = executable + ".new"
+            shutil.copy2(executable, replacement)
+            os.replace(replacement, executable)
         try:
             stdout, stderr = process.communicate(given, timeout=20)
         except subprocess.TimeoutExpired:
