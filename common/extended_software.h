@@ -120,14 +120,9 @@ class Extended {
   // the x87 comparison the compiler uses for them does.
   friend bool operator<(Extended a, Extended b) { return compare(a, b) < 0; }
   friend bool operator>(Extended a, Extended b) { return compare(b, a) < 0; }
-  friend bool operator<=(Extended a, Extended b) {
-    const int order = compare(a, b);
-    return order <= 0 && order != kUnordered;
-  }
-  friend bool operator>=(Extended a, Extended b) {
-    const int order = compare(b, a);
-    return order <= 0 && order != kUnordered;
-  }
+  // kUnordered is above 0: a NaN makes every order comparison false.
+  friend bool operator<=(Extended a, Extended b) { return compare(a, b) <= 0; }
+  friend bool operator>=(Extended a, Extended b) { return compare(b, a) <= 0; }
 
  private:
   static constexpr int kUnordered = 2;

@@ -91,7 +91,7 @@ ParsedReal parseReal(std::string_view token) {
   } else {
     // v is finite, so an infinite result is an overflow of the scaling.
     v = scaleByPowerOfTen(v, static_cast<int>(exponent));
-    if (std::isinf(v)) return {RealConversion::beyondRange, 0};
+    if (isinf(v)) return {RealConversion::beyondRange, 0};
   }
   return {RealConversion::converted, negative ? -v : v};
 }

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: release build with unit,
 # black-box, manual page and package tests, the same under ASan + UBSan,
-# clang-tidy and cppcheck, then short fuzz runs.
+# clang-tidy and cppcheck, then short fuzz runs; the whole suite again with
+# the software extended reals, and the aarch64 build under qemu against the
+# x86-64 one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
-for preset in release sanitize; do
+for preset in release sanitize software; do
   echo "== $preset: build and test"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== aarch64 under qemu: build and test"
+cmake --preset aarch64 >/dev/null
+cmake --build --preset aarch64 -j "$jobs"
+ctest --preset aarch64 -j "$jobs"
+echo "== x86-64 against aarch64 under qemu: the same bytes, exit codes and files"
+python3 tests/programs/differential.py build/release build/aarch64 \
+  --emulator "qemu-aarch64 -L /usr/aarch64-linux-gnu" --jobs "$jobs"
 
 echo "== static analysis"
 tools/static-analysis.sh build/release

@@ -124,14 +124,14 @@ class Operands {
 
 std::string show(Bits80 b) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04X:%016llX", b.signExponent,
+  (void)std::snprintf(text, sizeof text, "%04X:%016llX", b.signExponent,
                 static_cast<unsigned long long>(b.significand));  // NOLINT(google-runtime-int)
   return text;
 }
 
 std::string show(const Outcome& o) {
   char text[64];
-  std::snprintf(text, sizeof text, " raw %016llX flags %u",
+  (void)std::snprintf(text, sizeof text, " raw %016llX flags %u",
                 static_cast<unsigned long long>(o.raw), o.flags);  // NOLINT(google-runtime-int)
   return show(o.value) + text;
 }
