@@ -216,6 +216,10 @@ def main() -> int:
         if case.skip_if_root and is_root:
             print("SKIP %s (running as root)" % case.name)
             continue
+        if case.executable_gone and EMULATOR:
+            # The emulator opens the program file only after it has started.
+            print("SKIP %s (the program runs under an emulator)" % case.name)
+            continue
         problems = run_case(env["executable"], case)
         if problems:
             failures += 1

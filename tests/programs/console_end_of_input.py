@@ -13,6 +13,7 @@ Audit: every refill asked the console again, so a run needed three presses.
 import os
 import pty
 import select
+import shlex
 import subprocess
 import sys
 import termios
@@ -30,7 +31,9 @@ def main() -> int:
     attributes[3] &= ~termios.ECHO
     termios.tcsetattr(slave, termios.TCSANOW, attributes)
     end_of_input = attributes[6][termios.VEOF]
-    process = subprocess.Popen([executable], stdin=slave, stdout=slave, stderr=slave,
+    # A cross build's program runs under its emulator.
+    emulator = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
+    process = subprocess.Popen([*emulator, executable], stdin=slave, stdout=slave, stderr=slave,
                                start_new_session=True)
     os.close(slave)
     os.write(master, line + b"\n")
