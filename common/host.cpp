@@ -41,6 +41,13 @@ int tableCodeFor(int error) {
   return code;
 }
 
+// The I/O code for a path that names a file being created or a directory
+// being entered: such a thing cannot itself be missing, so a missing path is
+// a missing directory.
+int codeForPathInMissingDirectory(int error) {
+  return error == ENOENT ? kPathNotFound : ioCodeForError(error);
+}
+
 // Moves a freshly opened handle to descriptor 3 or above, so that a closed
 // standard handle stays closed.
 OpenResult aboveStandardHandles(int handle) {
@@ -102,7 +109,7 @@ OpenResult createOrTruncate(const char* path) {
   do {
     handle = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return {-1, errno == ENOENT ? kPathNotFound : ioCodeForError(errno, path)};
+  if (handle < 0) return {-1, codeForPathInMissingDirectory(errno)};
   return aboveStandardHandles(handle);
 }
 
@@ -145,7 +152,7 @@ int changeDirectory(const char* path) {
   if (::chdir(path) == 0) return 0;
   // The path names the directory itself: when it is missing, so is a
   // directory, whether or not its parent exists.
-  return errno == ENOENT ? kPathNotFound : ioCodeForError(errno, path);
+  return codeForPathInMissingDirectory(errno);
 }
 
 void writeReportText(int handle, const char* text, std::size_t size) {
