@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "run.h"
 
 namespace text {
 namespace {
@@ -35,8 +36,10 @@ bool writeVersion(const ProgramAbout& about) {
   return writeOut(about.name) && writeOut(" ") && writeOut(kVersion) && writeOut("\n");
 }
 
-}  // namespace
+enum class CommandLineRequest { run, help, version };
 
+// The first --help or --version among the arguments after the program's
+// name; `run` when there is neither.
 CommandLineRequest requestOf(int argc, const char* const argv[]) {
   for (int index = 1; index < argc; ++index) {
     const std::string_view argument = argv[index];
@@ -56,6 +59,15 @@ int answer(CommandLineRequest request, const ProgramAbout& about) {
   host::writeReportText(host::kStandardError, about.name.data(), about.name.size());
   host::writeReportText(host::kStandardError, kFailure.data(), kFailure.size());
   return 1;
+}
+
+}  // namespace
+
+int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
+               const ProgramTraits& traits, void (*body)()) {
+  const CommandLineRequest request = requestOf(argc, argv);
+  if (request != CommandLineRequest::run) return answer(request, about);
+  return runProgram(traits, body);
 }
 
 }  // namespace text

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "traits.h"
+
 namespace text {
 
 // What a program says about itself: its name (as in its manual page) and the
@@ -17,15 +19,12 @@ struct ProgramAbout {
   std::span<const std::string_view> description;
 };
 
-enum class CommandLineRequest { run, help, version };
-
-// The first --help or --version among the arguments after the program's
-// name; `run` when there is neither.
-CommandLineRequest requestOf(int argc, const char* const argv[]);
-
-// Writes the help or the version line (`<name> <version>`) to standard
-// output. Returns the exit code: 0, or 1 with a message on standard error
-// when standard output does not take the text.
-int answer(CommandLineRequest request, const ProgramAbout& about);
+// The whole of a program's main(): answers --help or --version when one of
+// them is among the arguments (the first one decides), otherwise runs `body`
+// as one run of the program (run.h). Returns the exit code; a help or version
+// that standard output does not take ends with 1 and a message on standard
+// error.
+int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
+               const ProgramTraits& traits, void (*body)());
 
 }  // namespace text

@@ -10,7 +10,6 @@
 #include "integer_text.h"
 #include "io_check.h"
 #include "report.h"
-#include "run.h"
 #include "statements.h"
 #include "storage.h"
 
@@ -100,9 +99,5 @@ void completeOneMatrix() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(text::kExceptionToStdErr, completeOneMatrix);
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, completeOneMatrix);
 }

@@ -7,7 +7,6 @@
 #include "io_check.h"
 #include "lattice.h"
 #include "real_text.h"
-#include "run.h"
 #include "statements.h"
 #include "work_directory.h"
 
@@ -96,9 +95,5 @@ void answerOneInput() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(kTraits, answerOneInput);
+  return text::runCommand(argc, argv, kAbout, kTraits, answerOneInput);
 }

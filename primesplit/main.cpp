@@ -3,7 +3,6 @@
 #include "command_line.h"
 #include "factorize.h"
 #include "io_check.h"
-#include "run.h"
 #include "statements.h"
 
 namespace {
@@ -45,9 +44,5 @@ void factorizeOneNumber() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(text::kExceptionToStdErr, factorizeOneNumber);
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber);
 }

@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "io_check.h"
 #include "real_text.h"
-#include "run.h"
 #include "solve.h"
 #include "statements.h"
 
@@ -69,9 +68,5 @@ void solveOneEquation() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(kTraits, solveOneEquation);
+  return text::runCommand(argc, argv, kAbout, kTraits, solveOneEquation);
 }

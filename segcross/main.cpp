@@ -6,7 +6,6 @@
 #include "intersection.h"
 #include "io_check.h"
 #include "real_text.h"
-#include "run.h"
 #include "statements.h"
 
 namespace {
@@ -75,9 +74,5 @@ void answerForInputFile() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(text::kExceptionToStdErr, answerForInputFile);
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, answerForInputFile);
 }

@@ -5,7 +5,6 @@
 #include "command_line.h"
 #include "io_check.h"
 #include "real_text.h"
-#include "run.h"
 #include "statements.h"
 
 namespace {
@@ -49,9 +48,5 @@ void classifyOneFigure() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const text::CommandLineRequest request = text::requestOf(argc, argv);
-      request != text::CommandLineRequest::run) {
-    return text::answer(request, kAbout);
-  }
-  return text::runProgram(text::kExceptionToStdErr, classifyOneFigure);
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, classifyOneFigure);
 }
