@@ -16,16 +16,24 @@ inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
 
 // Reading a named file 128 bytes per system call makes a large input cost a
 // call per 128 bytes. Below the stream buffer, a named input file is read in
-// large blocks; the stream still hands out its bytes 128 at a time. Standard
-// input is not read ahead, so a run never takes more of a shared pipe or
-// console than its own buffer holds.
+// blocks; the stream still hands out its bytes 128 at a time. Standard input
+// is not read ahead, so a run never takes more of a shared pipe or console
+// than its own buffer holds.
+//
+// The block is small enough that a stream with its block fits one 4 KiB
+// page: on a virtual machine the first write to a page costs as much as
+// a dozen reads, so a larger block only moves the cost of a large input from
+// system calls to page faults, and costs a small input a page more.
+inline constexpr std::size_t kReadAheadSize = 2048;
+inline constexpr std::size_t kStreamPageSize = 4096;
+
 struct ReadAhead {
-  unsigned char data[64 * 1024] = {};
+  unsigned char data[kReadAheadSize] = {};
   std::size_t position = 0;
   std::size_t end = 0;
 };
 
-struct TextStream {
+struct alignas(kStreamPageSize) TextStream {
   StreamMode mode = StreamMode::closed;
   char name[1024] = {};  // empty: the process's standard handle
   int standardHandle = 0;
@@ -43,6 +51,8 @@ struct TextStream {
   bool inputEnded = false;
   ReadAhead ahead;  // named input files only
 };
+
+static_assert(sizeof(TextStream) == kStreamPageSize, "a stream fills one page");
 
 TextStream& standardInput();
 TextStream& standardOutput();
