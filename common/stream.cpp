@@ -30,6 +30,23 @@ void resetStream(TextStream& stream, int standardHandle) {
   stream.inputEnded = false;
 }
 
+// Blanks are the bytes 0..32; a token is a run of any other bytes. The
+// Ctrl-Z among the blanks ends the input and is never passed over.
+bool isPassableBlank(unsigned char byte) {
+  return byte <= ' ' && byte != kCtrlZ;
+}
+bool isTokenByte(unsigned char byte) {
+  return byte > ' ';
+}
+
+// Whether a byte is ready at the stream's position: a buffered byte is
+// looked at directly, and only a dry buffer goes to peekByte, which refills it
+// or finds the end of the input.
+bool byteReady(TextStream& stream) {
+  if (stream.position < stream.end) return stream.buffer[stream.position] != kCtrlZ;
+  return peekByte(stream) != kEndOfInput;
+}
+
 bool isNamed(const TextStream& stream) {
   return stream.name[0] != '\0';
 }
@@ -199,16 +216,28 @@ void skipByte(TextStream& stream) {
 }
 
 std::size_t readToken(TextStream& stream, char* token, std::size_t maxLength) {
-  int byte = peekByte(stream);
-  while (byte != kEndOfInput && byte <= ' ') {
-    skipByte(stream);
-    byte = peekByte(stream);
+  // Both loops take the buffered bytes a buffer at a time and leave refilling
+  // the buffer, and finding the end of the input, to byteReady: the bytes
+  // read and the reads asked of the host are those of a byte-by-byte scan.
+  while (true) {
+    if (!byteReady(stream)) return 0;
+    std::size_t at = stream.position;
+    while (at < stream.end && isPassableBlank(stream.buffer[at])) ++at;
+    stream.position = at;
+    if (at < stream.end) break;
   }
   std::size_t length = 0;
-  while (length < maxLength && byte != kEndOfInput && byte > ' ') {
-    token[length++] = static_cast<char>(byte);
-    skipByte(stream);
-    if (length < maxLength) byte = peekByte(stream);
+  // Once the token has its longest length the next byte is not looked at, so
+  // no refill waits for more input than the token needs.
+  while (length < maxLength && byteReady(stream)) {
+    std::size_t at = stream.position;
+    const std::size_t room = maxLength - length;
+    const std::size_t stop = stream.end - at < room ? stream.end : at + room;
+    while (at < stop && isTokenByte(stream.buffer[at]))
+      token[length++] = static_cast<char>(stream.buffer[at++]);
+    stream.position = at;
+    // A blank, or the Ctrl-Z that ends the input, ends the token.
+    if (at < stop) break;
   }
   return length;
 }

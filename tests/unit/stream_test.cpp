@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "integer_text.h"
 #include "statements.h"
@@ -48,6 +51,55 @@ TEST_F(StreamTest, TokensCrossTheBufferBoundary) {
   EXPECT_EQ(readInteger(in), 1);
   EXPECT_EQ(readInteger(in), 23456);
   EXPECT_EQ(readInteger(in), 7);
+}
+
+// The token reader takes the buffered bytes a buffer at a time; it must
+// give exactly the tokens of the byte-by-byte rule: blanks are 0..32, a
+// token is at most `maxLength` other bytes, and a Ctrl-Z ends the input.
+// Inputs are built so that tokens, blank runs, Ctrl-Z and the longest
+// tokens fall on every position around the 128-byte and read-ahead block
+// boundaries.
+TEST_F(StreamTest, TokensAreThoseOfTheByteByByteRule) {
+  const auto modelTokens = [](const std::string& input, std::size_t maxLength) {
+    std::vector<std::string> tokens;
+    std::size_t at = 0;
+    while (true) {
+      while (at < input.size() && input[at] != '\x1a' &&
+             static_cast<unsigned char>(input[at]) <= ' ')
+        ++at;
+      if (at == input.size() || input[at] == '\x1a') return tokens;
+      std::string token;
+      while (at < input.size() && token.size() < maxLength &&
+             static_cast<unsigned char>(input[at]) > ' ')
+        token += input[at++];
+      tokens.push_back(token);
+    }
+  };
+  std::mt19937 random(20261216);
+  const std::string pieces[] = {" ",
+                                "\r\n",
+                                "\t\x01",
+                                "-1",
+                                "7",
+                                "123456789",
+                                std::string(32, '8'),
+                                std::string(40, '9'),
+                                std::string(130, ' ')};
+  for (int round = 0; round < 60; ++round) {
+    std::string input;
+    while (input.size() < 4500) input += pieces[random() % std::size(pieces)];
+    if (round % 3 == 0) input.insert(random() % input.size(), "\x1a");
+    for (const std::size_t maxLength : {std::size_t{32}, std::size_t{64}}) {
+      text::TextStream& in = inputFrom(input);
+      std::vector<std::string> tokens;
+      char token[64];
+      while (const std::size_t length = text::readToken(in, token, maxLength))
+        tokens.emplace_back(token, length);
+      ASSERT_EQ(tokens, modelTokens(input, maxLength)) << "round " << round;
+      EXPECT_EQ(pendingIoError(), 0);
+      text::close(in);
+    }
+  }
 }
 
 TEST_F(StreamTest, LargeFileIsReadWhole) {
