@@ -19,19 +19,20 @@ constexpr std::int64_t kMultiplier = 2654435761;
 void loadWorstCase(gridfill::Grid& grid) {
   grid.clear();
   grid.setSize(kRows, kColumns);
+  gridfill::SumPair* const sums = grid.Sums();
   std::int64_t total = 0;
   for (int j = 1; j <= kColumns; ++j) {
-    grid.Sums[j].ColSum = 2147483647 - (j * kMultiplier % 600000000);
-    total += grid.Sums[j].ColSum;
+    sums[j].ColSum = 2147483647 - (j * kMultiplier % 600000000);
+    total += sums[j].ColSum;
   }
   std::int64_t rest = total;
   for (int i = 1; i < kRows; ++i) {
-    grid.Sums[i].RowSum = total / kRows + (i * kMultiplier % 2000001) - 1000000;
-    rest -= grid.Sums[i].RowSum;
+    sums[i].RowSum = total / kRows + (i * kMultiplier % 2000001) - 1000000;
+    rest -= sums[i].RowSum;
   }
-  grid.Sums[kRows].RowSum = rest;
+  sums[kRows].RowSum = rest;
   for (int i = 1; i <= kRows; ++i) {
-    for (int j = 1; j <= kColumns; ++j) grid.Cells[i][j] = gridfill::kUnknown;
+    for (int j = 1; j <= kColumns; ++j) grid.Cells()[i][j] = gridfill::kUnknown;
   }
 }
 
@@ -52,7 +53,7 @@ void BM_MaxFlowWorstCase(benchmark::State& state) {
     storage->network = storage->built;
     state.ResumeTiming();
     storage->network.MaxFlow();
-    benchmark::DoNotOptimize(storage->network.Flow);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <utility>
 
 namespace gridfill {
 
@@ -9,30 +11,21 @@ bool sizesInRange(std::int64_t N, std::int64_t M) {
   return N >= 0 && M >= 0 && N <= kMaxRows && M <= kMaxColumns && N + M <= kMaxRowsAndColumns;
 }
 
-void CellMatrix::clearRows(int N) {
-  assert(N >= 0 && static_cast<std::size_t>(N + 1) * rowLength() <= kMaxCellEntries);
-  std::fill(entries_, entries_ + static_cast<std::size_t>(N + 1) * rowLength(), Amount{0});
-}
-
 void Grid::setSize(int rows, int columns) {
   assert(sizesInRange(rows, columns));
   N = rows;
   M = columns;
-  Cells.shape(columns);
+  const GridLayout where = layout();
+  startTables(block_ + where.cells, where.used());
 }
 
 void Grid::clear() {
-  const int sums = std::max(N, M) + 1;
-  Cells.clearRows(N);
-  Cells.shape(0);
-  std::fill(Sums, Sums + sums, SumPair{});
-  std::fill(Remaining, Remaining + sums, SumPair{});
+  std::memset(block_ + layout().cells, 0, layout().used());
   N = M = 0;
 }
 
 Answer completeMatrix(Grid& grid, Network& network) {
   assert(sizesInRange(grid.N, grid.M));
-  assert(grid.Cells.columns() == grid.M);
   subtractKnownCells(grid);
   if (anyRemainingNegative(grid)) return Answer::failureMarker;
   buildNetwork(grid, network);
@@ -44,27 +37,31 @@ Answer completeMatrix(Grid& grid, Network& network) {
 }
 
 void subtractKnownCells(Grid& grid) {
+  const CellMatrix<const Amount> cells = std::as_const(grid).Cells();
+  const SumPair* const sums = grid.Sums();
+  SumPair* const remaining = grid.Remaining();
   // Entries past both N and M belong to no row or column and stay as they are.
-  const int sums = std::max(grid.N, grid.M);
-  for (int k = 1; k <= sums; ++k) grid.Remaining[k] = grid.Sums[k];
+  const int lines = std::max(grid.N, grid.M);
+  for (int k = 1; k <= lines; ++k) remaining[k] = sums[k];
   for (int i = 1; i <= grid.N; ++i) {
     for (int j = 1; j <= grid.M; ++j) {
-      if (grid.Cells[i][j] != kUnknown) grid.Remaining[i].RowSum -= grid.Cells[i][j];
+      if (cells[i][j] != kUnknown) remaining[i].RowSum -= cells[i][j];
     }
   }
   for (int j = 1; j <= grid.M; ++j) {
     for (int i = 1; i <= grid.N; ++i) {
-      if (grid.Cells[i][j] != kUnknown) grid.Remaining[j].ColSum -= grid.Cells[i][j];
+      if (cells[i][j] != kUnknown) remaining[j].ColSum -= cells[i][j];
     }
   }
 }
 
 bool anyRemainingNegative(const Grid& grid) {
+  const SumPair* const remaining = grid.Remaining();
   for (int i = 1; i <= grid.N; ++i) {
-    if (grid.Remaining[i].RowSum < 0) return true;
+    if (remaining[i].RowSum < 0) return true;
   }
   for (int j = 1; j <= grid.M; ++j) {
-    if (grid.Remaining[j].ColSum < 0) return true;
+    if (remaining[j].ColSum < 0) return true;
   }
   return false;
 }
@@ -72,44 +69,48 @@ bool anyRemainingNegative(const Grid& grid) {
 void buildNetwork(const Grid& grid, Network& network) {
   const int N = grid.N;
   const int M = grid.M;
-  network.clear();
-  network.NodeCount = N + M + 2;
+  const CellMatrix<const Amount> cells = grid.Cells();
+  const SumPair* const remaining = grid.Remaining();
+  network.prepare(N + M + 2);
   network.Source = N + M + 1;
   network.Sink = N + M + 2;
-  for (int i = 1; i <= N; ++i) network.Capacity[network.Source][i] = grid.Remaining[i].RowSum;
-  for (int j = 1; j <= M; ++j) network.Capacity[N + j][network.Sink] = grid.Remaining[j].ColSum;
+  const NodeMatrix<Amount> capacity = network.Capacity();
+  for (int i = 1; i <= N; ++i) capacity[network.Source][i] = remaining[i].RowSum;
+  for (int j = 1; j <= M; ++j) capacity[N + j][network.Sink] = remaining[j].ColSum;
   // Column by column: the arcs between column j and the rows are stored
-  // together (see NodeMatrix).
+  // together (see pairIndex).
   for (int j = 1; j <= M; ++j) {
     for (int i = 1; i <= N; ++i) {
-      const Amount capacity = grid.Cells[i][j] == kUnknown ? CellCapacity : 0;
-      network.Capacity[i][N + j] = capacity;
-      network.Capacity[N + j][i] = capacity;
+      const Amount cell = cells[i][j] == kUnknown ? CellCapacity : 0;
+      capacity[i][N + j] = cell;
+      capacity[N + j][i] = cell;
     }
   }
 }
 
 void FillCells(Grid& grid, const Network& network) {
   const int N = grid.N;
+  const CellMatrix<Amount> cells = grid.Cells();
+  const NodeMatrix<const Amount> flow = network.Flow();
   for (int j = 1; j <= grid.M; ++j) {
     for (int i = 1; i <= N; ++i) {
-      if (grid.Cells[i][j] == kUnknown) {
-        grid.Cells[i][j] = network.Flow[i][N + j] - network.Flow[N + j][i];
-      }
+      if (cells[i][j] == kUnknown) cells[i][j] = flow[i][N + j] - flow[N + j][i];
     }
   }
 }
 
 bool everySumMet(const Grid& grid) {
+  const CellMatrix<const Amount> cells = grid.Cells();
+  const SumPair* const sums = grid.Sums();
   for (int i = 1; i <= grid.N; ++i) {
     Amount sum = 0;
-    for (int j = 1; j <= grid.M; ++j) sum += grid.Cells[i][j];
-    if (sum != grid.Sums[i].RowSum) return false;
+    for (int j = 1; j <= grid.M; ++j) sum += cells[i][j];
+    if (sum != sums[i].RowSum) return false;
   }
   for (int j = 1; j <= grid.M; ++j) {
     Amount sum = 0;
-    for (int i = 1; i <= grid.N; ++i) sum += grid.Cells[i][j];
-    if (sum != grid.Sums[j].ColSum) return false;
+    for (int i = 1; i <= grid.N; ++i) sum += cells[i][j];
+    if (sum != sums[j].ColSum) return false;
   }
   return true;
 }

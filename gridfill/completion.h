@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "max_flow.h"
+#include "packed_tables.h"
 
 namespace gridfill {
 
@@ -36,36 +37,24 @@ bool sizesInRange(std::int64_t N, std::int64_t M);
 inline constexpr std::size_t kMaxCellEntries =
     std::size_t{kMaxRowsAndColumns / 2 + 1} * (kMaxRowsAndColumns - kMaxRowsAndColumns / 2 + 1);
 
-// The cells of a matrix of N rows and M columns, read and written as
-// Cells[i][j] for i in 0..N and j in 0..M. The rows lie one after another,
-// M + 1 entries each, so a run touches (N + 1)(M + 1) entries and no more,
-// whatever the limits allow.
+// A view of the cells of a matrix of N rows and M columns, read and written
+// as Cells[i][j] for i in 0..N and j in 0..M. The rows lie one after
+// another, M + 1 entries each.
+template <class Entry>
 class CellMatrix {
  public:
-  // Lays the rows out for M columns. Entries already written are not moved.
-  void shape(int columns) {
-    assert(columns >= 0 && columns <= kMaxColumns);
-    columns_ = columns;
+  CellMatrix(Entry* entries, int rows, int columns)
+      : entries_(entries), rows_(rows), columns_(columns) {}
+
+  Entry* operator[](int i) const {
+    assert(i >= 0 && i <= rows_);
+    return entries_ + static_cast<std::size_t>(i) * (static_cast<std::size_t>(columns_) + 1);
   }
-  int columns() const { return columns_; }
-
-  Amount* operator[](int i) { return entries_ + rowStart(i); }
-  const Amount* operator[](int i) const { return entries_ + rowStart(i); }
-
-  // Zeroes rows 0..N of the present shape.
-  void clearRows(int N);
 
  private:
-  std::size_t rowLength() const { return static_cast<std::size_t>(columns_) + 1; }
-  std::size_t rowStart(int i) const {
-    assert(i >= 0 && static_cast<std::size_t>(i + 1) * rowLength() <= kMaxCellEntries);
-    return static_cast<std::size_t>(i) * rowLength();
-  }
-
-  // Zero at start, as every member of the storage, so that the storage
-  // takes no room in the executable and no page of it is read from there.
-  int columns_ = 0;
-  Amount entries_[kMaxCellEntries] = {};
+  Entry* entries_;
+  int rows_;
+  int columns_;
 };
 
 struct SumPair {
@@ -73,23 +62,64 @@ struct SumPair {
   Amount ColSum = 0;
 };
 
+// Where the tables of a grid of N rows and M columns lie in its block, in
+// bytes from its start: they end where the block ends, Cells ((N + 1)(M + 1)
+// entries) first, then Sums and Remaining (max(N, M) + 1 entries each).
+// Ending there, next to N and M, they meet the network that follows the
+// grid in a run's storage (see Storage), so that a small run's tables and
+// headers lie in one stretch of bytes.
+struct GridLayout {
+  std::size_t cells;
+  std::size_t sums;
+  std::size_t remaining;
+
+  // The block holds the tables of any sizes in range.
+  static constexpr std::size_t kBlockBytes =
+      sizeof(Amount) * kMaxCellEntries + 2 * sizeof(SumPair) * (kMaxRows + 1);
+
+  static constexpr GridLayout of(int N, int M) {
+    const auto sums = static_cast<std::size_t>(N > M ? N : M) + 1;
+    const std::size_t cells = static_cast<std::size_t>(N + 1) * static_cast<std::size_t>(M + 1);
+    assert(sizeof(Amount) * cells + 2 * sizeof(SumPair) * sums <= kBlockBytes);
+    const std::size_t remaining = kBlockBytes - sizeof(SumPair) * sums;
+    const std::size_t sumsStart = remaining - sizeof(SumPair) * sums;
+    return {sumsStart - sizeof(Amount) * cells, sumsStart, remaining};
+  }
+  // The bytes of the block that the tables use.
+  std::size_t used() const { return kBlockBytes - cells; }
+};
+
 // One matrix with its sums, indexed from 1. Cells hold 64-bit values because
 // a filled cell can lie outside the 32-bit range of the values read.
 struct Grid {
-  // Set through setSize, which shapes Cells to match.
-  int N = 0;
-  int M = 0;
-  // Entry k: the given sum of row k and of column k.
-  SumPair Sums[kMaxRows + 1] = {};
-  // Entry k: the given sum less the known cells of row k and of column k.
-  SumPair Remaining[kMaxRows + 1] = {};
-  CellMatrix Cells;
-
-  // Sizes in range only.
+  // Lays the tables out for N rows and M columns, sizes in range only, on a
+  // grid that is cleared (as a new one is).
   void setSize(int rows, int columns);
   // Back to a 0 by 0 matrix with every entry zero. Only the entries of the
   // last size are cleared, as nothing outside them was ever written.
   void clear();
+
+  // The tables of the present sizes, worked out from N and M, so that the
+  // grid copies as plain bytes and every byte of a new one is zero.
+  CellMatrix<Amount> Cells() { return {tableAt<Amount>(block_, layout().cells), N, M}; }
+  CellMatrix<const Amount> Cells() const { return {tableAt<Amount>(block_, layout().cells), N, M}; }
+  // Entry k: the given sum of row k and of column k.
+  SumPair* Sums() { return tableAt<SumPair>(block_, layout().sums); }
+  const SumPair* Sums() const { return tableAt<SumPair>(block_, layout().sums); }
+  // Entry k: the given sum less the known cells of row k and of column k.
+  SumPair* Remaining() { return tableAt<SumPair>(block_, layout().remaining); }
+  const SumPair* Remaining() const { return tableAt<SumPair>(block_, layout().remaining); }
+
+ private:
+  GridLayout layout() const { return GridLayout::of(N, M); }
+
+  // Declared before N and M, so that the tables at its end lie next to them.
+  alignas(alignof(Amount)) unsigned char block_[GridLayout::kBlockBytes] = {};
+
+ public:
+  // Set through setSize.
+  int N = 0;
+  int M = 0;
 };
 
 enum class Answer {

@@ -27,8 +27,6 @@ constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 // Fixed storage for the largest matrix and network; a run prepares only the
 // part its sizes need.
 gridfill::Storage storage;
-gridfill::Grid& grid = storage.grid;
-gridfill::Network& network = storage.network;
 
 // Not inlined, so that the report's location names the check in the run.
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
@@ -73,14 +71,16 @@ void completeOneMatrix() {
   text::ioCheck();
   // Larger sizes would not fit the storage; nothing more is read.
   if (!gridfill::sizesInRange(N, M)) reportSizeOutOfRange();
-  storage.prepareRun(N, M);
+  const auto [grid, network] = storage.prepareRun(N, M);
 
-  for (int i = 1; i <= N; ++i) grid.Sums[i].RowSum = text::readInteger(in);
+  gridfill::SumPair* const sums = grid.Sums();
+  for (int i = 1; i <= N; ++i) sums[i].RowSum = text::readInteger(in);
   text::ioCheck();
-  for (int j = 1; j <= M; ++j) grid.Sums[j].ColSum = text::readInteger(in);
+  for (int j = 1; j <= M; ++j) sums[j].ColSum = text::readInteger(in);
   text::ioCheck();
+  const gridfill::CellMatrix<gridfill::Amount> cells = grid.Cells();
   for (int i = 1; i <= N; ++i) {
-    for (int j = 1; j <= M; ++j) grid.Cells[i][j] = text::readInteger(in);
+    for (int j = 1; j <= M; ++j) cells[i][j] = text::readInteger(in);
   }
   text::ioCheck();
 
@@ -91,7 +91,7 @@ void completeOneMatrix() {
   }
 
   for (int i = 1; i <= N; ++i) {
-    writeRow(out, grid.Cells[i], M);
+    writeRow(out, cells[i], M);
     text::ioCheck();
   }
 }

@@ -13,7 +13,9 @@ struct NoScanRecord {};
 
 void startRecord(NoScanRecord&) {}
 void recordScans(NoScanRecord&, const NodeSet&) {}
-void startRecord(ScanRecord& record) { record.ScanCount = 0; }
+void startRecord(ScanRecord& record) {
+  record.ScanCount = 0;
+}
 // Records the scans of the nodes of a set, in increasing order.
 void recordScans(ScanRecord& record, const NodeSet& nodes) {
   nodes.forEach([&](int node) { record.Scanned[record.ScanCount++] = node; });
@@ -21,20 +23,20 @@ void recordScans(ScanRecord& record, const NodeSet& nodes) {
 
 }  // namespace
 
-void NodeMatrix::clearUpTo(int last) {
-  assert(last >= 0 && last < kOrder);
-  std::memset(entries_, 0, sizeof(Amount) * entriesUpTo(last));
+void Network::prepare(int nodeCount) {
+  assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
+  // Only the tables of the last node count can have been written.
+  std::memset(block_, 0, layout().end);
+  NodeCount = nodeCount;
+  Source = Sink = 0;
+  PathFound = true;
+  startTables(block_, layout().end);
 }
 
-void Network::clear() {
-  // Only nodes 0..NodeCount of the last network can have been written.
-  const int used = std::clamp(NodeCount, 0, kMaxNodes);
-  Capacity.clearUpTo(used);
-  Flow.clearUpTo(used);
-  std::fill(arcs_, arcs_ + used + 1, NodeArcs{});
-  std::fill(Labels, Labels + used + 1, Label{});
-  NodeCount = Source = Sink = 0;
-  PathFound = true;
+Network::Tables Network::tables() {
+  const NetworkLayout where = layout();
+  return {tableAt<Amount>(block_, 0), tableAt<Amount>(block_, where.flow),
+          tableAt<Label>(block_, where.labels), tableAt<NodeArcs>(block_, where.arcs)};
 }
 
 void Network::MaxFlow() {
@@ -47,45 +49,79 @@ void Network::MaxFlow() {
   }
 }
 
-void Network::indexArcs() {
-  assert(NodeCount >= 2 && NodeCount <= kMaxNodes);
-  assert(Source >= 1 && Source <= NodeCount && Sink >= 1 && Sink <= NodeCount && Source != Sink);
-  std::fill(arcs_, arcs_ + NodeCount + 1, NodeArcs{});
-  // Shell by shell, in the order the matrices are stored: row k (k, 1..k),
-  // then column k (1..k-1, k). Entry 0 of each part belongs to node 0.
-  // Most pairs of a network have neither capacity nor flow: no neighbours,
-  // no room, no flow, nothing to record.
-  for (int k = 1; k <= NodeCount; ++k) {
-    const std::size_t rowStart = NodeMatrix::entryIndex(k, 0);
-    for (int i = 1; i <= k; ++i) {
-      const std::size_t index = rowStart + static_cast<std::size_t>(i);
-      if ((Capacity.at(index) | Flow.at(index)) != 0) noteArc(k, i, index);
+namespace {
+
+// Records the arc from -> to, whose capacity and flow are given, in the arc
+// sets.
+inline void noteArc(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
+  if (capacity != 0) {
+    arcs[from].neighbours.add(to);
+    arcs[to].neighbours.add(from);
+  }
+  if (flow < capacity) arcs[from].forwardRoom.add(to);
+  if (flow > 0) arcs[to].flowIn.add(from);
+}
+
+// Keeps the room sets in step with the flow on the arc from -> to after a
+// change.
+void noteFlowChange(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
+  arcs[from].forwardRoom.put(to, flow < capacity);
+  arcs[to].flowIn.put(from, flow > 0);
+}
+
+// Calls note(i) for every i in [first, end) with capacity[i] or flow[i] not
+// zero. Most pairs of a network have neither, and they come in long runs
+// (the pairs of two rows, or of two columns, of a matrix): a block of them
+// is passed over with one test.
+template <class Note>
+void forEachUsedPair(const Amount* capacity, const Amount* flow, std::size_t first,
+                     std::size_t end, Note note) {
+  constexpr std::size_t kBlock = 8;
+  std::size_t i = first;
+  for (; i + kBlock <= end; i += kBlock) {
+    Amount any = 0;
+    for (std::size_t j = i; j < i + kBlock; ++j) any |= capacity[j] | flow[j];
+    if (any == 0) continue;
+    for (std::size_t j = i; j < i + kBlock; ++j) {
+      if ((capacity[j] | flow[j]) != 0) note(j);
     }
-    const std::size_t columnStart = NodeMatrix::entryIndex(0, k);
-    for (int i = 1; i < k; ++i) {
-      const std::size_t index = columnStart + static_cast<std::size_t>(i);
-      if ((Capacity.at(index) | Flow.at(index)) != 0) noteArc(i, k, index);
-    }
+  }
+  for (; i < end; ++i) {
+    if ((capacity[i] | flow[i]) != 0) note(i);
   }
 }
 
-void Network::noteArc(int from, int to, std::size_t index) {
-  const Amount capacity = Capacity.at(index);
-  const Amount flow = Flow.at(index);
-  if (capacity != 0) {
-    arcs_[from].neighbours.add(to);
-    arcs_[to].neighbours.add(from);
+}  // namespace
+
+void Network::indexArcs() {
+  assert(NodeCount >= 2 && NodeCount <= kMaxNodes);
+  assert(Source >= 1 && Source <= NodeCount && Sink >= 1 && Sink <= NodeCount && Source != Sink);
+  const Tables t = tables();
+  std::fill(t.arcs, t.arcs + NodeCount + 1, NodeArcs{});
+  // Shell by shell, in the order the matrices are stored: row k (k, 1..k),
+  // then column k (1..k-1, k). Entry 0 of each part belongs to node 0.
+  for (int k = 1; k <= NodeCount; ++k) {
+    const std::size_t row = pairIndex(k, 0);
+    forEachUsedPair(t.capacity, t.flow, row + 1, row + static_cast<std::size_t>(k) + 1,
+                    [&](std::size_t index) {
+                      noteArc(t.arcs, k, static_cast<int>(index - row), t.capacity[index],
+                              t.flow[index]);
+                    });
+    const std::size_t column = pairIndex(0, k);
+    forEachUsedPair(t.capacity, t.flow, column + 1, column + static_cast<std::size_t>(k),
+                    [&](std::size_t index) {
+                      noteArc(t.arcs, static_cast<int>(index - column), k, t.capacity[index],
+                              t.flow[index]);
+                    });
   }
-  if (flow < capacity) arcs_[from].forwardRoom.add(to);
-  if (flow > 0) arcs_[to].flowIn.add(from);
 }
 
 void Network::clearLabels() {
   // Nodes above NodeCount are never labelled. One block of zero bytes: a
   // label of all zero bytes is Pred 0, Bottleneck 0.
   static_assert(std::is_trivially_copyable_v<Label>);
-  const auto labels = static_cast<std::size_t>(std::clamp(NodeCount, 0, kMaxNodes) + 1);
-  std::memset(static_cast<void*>(Labels), 0, labels * sizeof(Label));
+  std::memset(static_cast<void*>(Labels()), 0,
+              (static_cast<std::size_t>(NodeCount) + 1) * sizeof(Label));
 }
 
 void Network::LabelSearch() {
@@ -100,6 +136,10 @@ void Network::LabelSearch(ScanRecord& record) {
 template <class Record>
 void Network::search(Record& record) {
   assert(PathFound);
+  const Tables t = tables();
+  Label* const labels = t.labels;
+  const NodeArcs* const arcSets = t.arcs;
+  const Label& sinkLabel = labels[Sink];
   // The nodes whose Pred is still 0, kept beside the label table so that a
   // scan can pass over the labelled ones a word at a time.
   NodeSet unlabelled = NodeSet::range(1, NodeCount);
@@ -109,7 +149,7 @@ void Network::search(Record& record) {
   // scanned, so these are exactly the labelled members of the unscanned set.
   NodeSet waiting;
   waiting.add(Source);
-  Labels[Source] = {Source, kSourceBottleneck};
+  labels[Source] = {Source, kSourceBottleneck};
   startRecord(record);
 
   // Most scans of a large search label nothing: every neighbour of the
@@ -140,33 +180,33 @@ void Network::search(Record& record) {
     // flow. A label depends only on v and i, so labelling the nodes of one
     // set in increasing order gives exactly the labels of a pass over every
     // node number.
-    const NodeArcs& arcs = arcs_[v];
+    const NodeArcs& arcs = arcSets[v];
     const NodeSet fresh = arcs.neighbours & unlabelled;
     if (fresh.empty()) {
       if (4 * ++idleScans >= unlabelledCount) {
         mayLabel = NodeSet{};
-        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcs_[u].neighbours; });
+        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcSets[u].neighbours; });
         idleScans = 0;
       }
       continue;
     }
     const NodeSet forward = fresh & arcs.forwardRoom;
     const NodeSet backward = fresh.without(forward) & arcs.flowIn;
-    const Amount reach = Labels[v].Bottleneck;
+    const Amount reach = labels[v].Bottleneck;
     forward.forEach([&](int i) {
-      const std::size_t arc = NodeMatrix::entryIndex(v, i);
-      Labels[i] = {v, std::min(reach, Capacity.at(arc) - Flow.at(arc))};
+      const std::size_t arc = pairIndex(v, i);
+      labels[i] = {v, std::min(reach, t.capacity[arc] - t.flow[arc])};
       --unlabelledCount;
     });
     backward.forEach([&](int i) {
-      Labels[i] = {-v, std::min(reach, Flow[i][v])};
+      labels[i] = {-v, std::min(reach, t.flow[pairIndex(i, v)])};
       --unlabelledCount;
     });
     const NodeSet gained = forward | backward;
     unlabelled = unlabelled.without(gained);
     waiting = waiting | gained;
     // The sink is looked at between scans only: this scan has run to its end.
-    if (Labels[Sink].Pred != 0) return;
+    if (sinkLabel.Pred != 0) return;
   }
   // No waiting node can label anything: their scans end the search.
   recordScans(record, waiting);
@@ -174,27 +214,20 @@ void Network::search(Record& record) {
 }
 
 void Network::Augment(int node) {
-  const Amount d = Labels[Sink].Bottleneck;
+  const Tables t = tables();
+  const Amount d = t.labels[Sink].Bottleneck;
   for (int w = node;;) {
-    const int p = Labels[w].Pred;
+    const int p = t.labels[w].Pred;
     assert(p != 0);
-    if (p > 0) {
-      Flow[p][w] += d;
-      noteFlowChange(p, w);
-    } else {
-      Flow[w][-p] -= d;
-      noteFlowChange(w, -p);
-    }
+    const int from = p > 0 ? p : w;
+    const int to = p > 0 ? w : -p;
+    const std::size_t arc = pairIndex(from, to);
+    t.flow[arc] += p > 0 ? d : -d;
+    noteFlowChange(t.arcs, from, to, t.capacity[arc], t.flow[arc]);
     const int previous = p > 0 ? p : -p;
     if (previous == Source) return;
     w = previous;
   }
-}
-
-void Network::noteFlowChange(int from, int to) {
-  const std::size_t arc = NodeMatrix::entryIndex(from, to);
-  arcs_[from].forwardRoom.put(to, Flow.at(arc) < Capacity.at(arc));
-  arcs_[to].flowIn.put(from, Flow.at(arc) > 0);
 }
 
 }  // namespace gridfill

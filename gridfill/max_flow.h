@@ -16,9 +16,9 @@
 // The two directions of a node pair are separate arcs with separate flows:
 // flow from a to b is never mirrored as negative flow from b to a.
 //
-// Everything a network of n nodes uses lies in the first part of each table
-// (see NodeMatrix), so a small network touches a few pages of its storage
-// and a large one no more than it needs.
+// The tables of a network of n nodes are packed, each as long as n needs,
+// at the start of one block (see NetworkLayout), so a small network touches
+// the first bytes of its storage and a large one no more than it needs.
 //
 // Amounts are 64-bit, so capacities, flows and bottlenecks built from 32-bit
 // data never wrap.
@@ -29,6 +29,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+
+#include "packed_tables.h"
 
 namespace gridfill {
 
@@ -48,9 +50,7 @@ class NodeSet {
   static constexpr int kCapacity = 256;
 
   // The nodes first..last (both included; none when last < first).
-  static NodeSet range(int first, int last) {
-    return below(last + 1).without(below(first));
-  }
+  static NodeSet range(int first, int last) { return below(last + 1).without(below(first)); }
   // The nodes 0..end-1, a word at a time.
   static NodeSet below(int end) {
     assert(end >= 0 && end <= kCapacity);
@@ -131,60 +131,58 @@ class NodeSet {
   std::uint64_t words_[4] = {};
 };
 
-// A square matrix of amounts over the node numbers 0..kMaxNodes, read and
-// written as matrix[from][to]. The entries are kept shell by shell: shell k
+// The pairs of nodes of a square matrix are kept shell by shell: shell k
 // holds every pair whose larger number is k, row k (k, 0..k) first, then
 // column k (0..k-1, k). The pairs of nodes 0..n are therefore the first
-// (n + 1)^2 entries, whatever n is: a network of n nodes touches that much
-// of the matrix and no more, and clearing it is one block.
+// (n + 1)^2 entries, whatever n is: a network of n nodes uses that much of
+// each matrix and no more.
+constexpr std::size_t pairIndex(int from, int to) {
+  const auto a = static_cast<std::size_t>(from);
+  const auto b = static_cast<std::size_t>(to);
+  return a >= b ? a * a + b : b * b + b + 1 + a;
+}
+// The number of entries of the pairs of nodes 0..last.
+constexpr std::size_t pairsUpTo(int last) {
+  return static_cast<std::size_t>(last + 1) * static_cast<std::size_t>(last + 1);
+}
+
+// A view of a matrix kept in shell order over the nodes 0..last, read and
+// written as matrix[from][to].
+template <class Entry>
 class NodeMatrix {
  public:
-  static constexpr int kOrder = kMaxNodes + 1;
+  NodeMatrix(Entry* entries, int last) : entries_(entries), last_(last) {}
 
-  static constexpr std::size_t entryIndex(int from, int to) {
-    const auto a = static_cast<std::size_t>(from);
-    const auto b = static_cast<std::size_t>(to);
-    return a >= b ? a * a + b : b * b + b + 1 + a;
-  }
-  // The number of entries of the pairs of nodes 0..last.
-  static constexpr std::size_t entriesUpTo(int last) {
-    return static_cast<std::size_t>(last + 1) * static_cast<std::size_t>(last + 1);
-  }
-
-  template <class Entry>
   class Row {
    public:
     Entry& operator[](int to) const {
-      assert(to >= 0 && to < kOrder);
-      return entries_[entryIndex(from_, to)];
+      assert(to >= 0 && to <= last_);
+      return entries_[pairIndex(from_, to)];
     }
 
    private:
     friend class NodeMatrix;
-    Row(Entry* entries, int from) : entries_(entries), from_(from) {}
+    Row(Entry* entries, int from, int last) : entries_(entries), from_(from), last_(last) {}
     Entry* entries_;
     int from_;
+    int last_;
   };
 
-  Row<Amount> operator[](int from) {
-    assert(from >= 0 && from < kOrder);
-    return {entries_, from};
-  }
-  Row<const Amount> operator[](int from) const {
-    assert(from >= 0 && from < kOrder);
-    return {entries_, from};
+  Row operator[](int from) const {
+    assert(from >= 0 && from <= last_);
+    return {entries_, from, last_};
   }
 
-  // The entry at a position that entryIndex gave, for loops that walk the
-  // storage in its own order.
-  Amount& at(std::size_t index) { return entries_[index]; }
-  Amount at(std::size_t index) const { return entries_[index]; }
-
-  // Zeroes the pairs of nodes 0..last.
-  void clearUpTo(int last);
+  // The entry at a position that pairIndex gave, for loops that walk the
+  // matrix in its own order.
+  Entry& at(std::size_t index) const {
+    assert(index < pairsUpTo(last_));
+    return entries_[index];
+  }
 
  private:
-  Amount entries_[static_cast<std::size_t>(kOrder) * kOrder] = {};
+  Entry* entries_;
+  int last_;
 };
 
 // One entry of the label table.
@@ -198,6 +196,36 @@ struct Label {
   Amount Bottleneck = 0;
 };
 
+// What indexArcs records of one node v's arcs.
+struct NodeArcs {
+  // The nodes i with Capacity[v][i] or Capacity[i][v] non-zero.
+  NodeSet neighbours;
+  // The nodes i with Flow[v][i] < Capacity[v][i].
+  NodeSet forwardRoom;
+  // The nodes i with Flow[i][v] > 0.
+  NodeSet flowIn;
+};
+
+// Where the tables of a network of n nodes lie in its block, in bytes from
+// its start: Capacity ((n + 1)^2 entries) at 0, then Flow (as many), the
+// labels of nodes 0..n and the arc sets of nodes 0..n. Everything a network
+// of n nodes uses lies in the first `end` bytes.
+struct NetworkLayout {
+  std::size_t flow;
+  std::size_t labels;
+  std::size_t arcs;
+  std::size_t end;
+
+  static constexpr NetworkLayout of(int nodeCount) {
+    assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
+    const std::size_t matrix = sizeof(Amount) * pairsUpTo(nodeCount);
+    const auto nodes = static_cast<std::size_t>(nodeCount) + 1;
+    const std::size_t labels = 2 * matrix;
+    const std::size_t arcs = labels + sizeof(Label) * nodes;
+    return {matrix, labels, arcs, arcs + sizeof(NodeArcs) * nodes};
+  }
+};
+
 // The order in which one search scanned its nodes. Only a search handed a
 // record keeps one: MaxFlow's searches keep none, so the record costs the
 // program's own runs nothing.
@@ -207,25 +235,35 @@ struct ScanRecord {
 };
 
 struct Network {
-  // Set by the caller before MaxFlow: nodes 1..NodeCount, two of them the
-  // source and the sink, and the capacity of every arc (0: no arc). Arcs
-  // join nodes 1..NodeCount only.
+  // Nodes 1..NodeCount, set by prepare; two of them the source and the
+  // sink, set by the caller before MaxFlow.
   int NodeCount = 0;
   int Source = 0;
   int Sink = 0;
-  NodeMatrix Capacity;
-  // The flow on every arc: raised and lowered by Augment only.
-  NodeMatrix Flow;
-  // True until a search fails to reach the sink; the caller sets it before
-  // MaxFlow (clear() does). Every member starts at zero, so that fixed
-  // storage holding a network takes no room in the executable.
+  // True until a search fails to reach the sink; prepare sets it.
   bool PathFound = false;
-  Label Labels[kMaxNodes + 1] = {};
 
-  // Makes the network ready for a new run: no nodes, no arcs, no flow, no
-  // labels, PathFound true. Only what the last network used (its nodes'
-  // entries, see NodeMatrix) is cleared, as nothing else was ever written.
-  void clear();
+  // Makes the network ready for a new run of `nodeCount` nodes (0 to
+  // kMaxNodes): no arcs, no flow, no labels, no source or sink, PathFound
+  // true. Only what the last network used is cleared, as nothing else was
+  // ever written.
+  void prepare(int nodeCount);
+
+  // The tables of the present nodes. The capacity of every arc (0: no arc)
+  // is set by the caller before MaxFlow; arcs join nodes 1..NodeCount only.
+  // The flow on every arc is raised and lowered by Augment only. The views
+  // are worked out from NodeCount, so the network copies as plain bytes and
+  // every byte of a new one is zero: fixed storage holding a network takes
+  // no room in the executable.
+  NodeMatrix<Amount> Capacity() { return {tableAt<Amount>(block_, 0), NodeCount}; }
+  NodeMatrix<const Amount> Capacity() const { return {tableAt<Amount>(block_, 0), NodeCount}; }
+  NodeMatrix<Amount> Flow() { return {tableAt<Amount>(block_, layout().flow), NodeCount}; }
+  NodeMatrix<const Amount> Flow() const {
+    return {tableAt<Amount>(block_, layout().flow), NodeCount};
+  }
+  // Entries 0..NodeCount.
+  Label* Labels() { return tableAt<Label>(block_, layout().labels); }
+  const Label* Labels() const { return tableAt<Label>(block_, layout().labels); }
 
   // Raises the flow until no search reaches the sink. On return `Flow` is a
   // maximum flow and PathFound is false.
@@ -251,24 +289,22 @@ struct Network {
   void Augment(int node);
 
  private:
-  // What indexArcs records of node v's arcs.
-  struct NodeArcs {
-    // The nodes i with Capacity[v][i] or Capacity[i][v] non-zero.
-    NodeSet neighbours;
-    // The nodes i with Flow[v][i] < Capacity[v][i].
-    NodeSet forwardRoom;
-    // The nodes i with Flow[i][v] > 0.
-    NodeSet flowIn;
+  // The tables of the present layout, looked up once by the loops that use
+  // them.
+  struct Tables {
+    Amount* capacity;
+    Amount* flow;
+    Label* labels;
+    NodeArcs* arcs;
   };
+
+  NetworkLayout layout() const { return NetworkLayout::of(NodeCount); }
+  Tables tables();
 
   template <class Record>
   void search(Record& record);
-  // Records the arc from -> to, whose entries sit at `index`, in the sets.
-  void noteArc(int from, int to, std::size_t index);
-  // Keeps the room sets in step with Flow[from][to] after a change.
-  void noteFlowChange(int from, int to);
 
-  NodeArcs arcs_[kMaxNodes + 1] = {};
+  alignas(64) unsigned char block_[NetworkLayout::of(kMaxNodes).end] = {};
 };
 
 }  // namespace gridfill

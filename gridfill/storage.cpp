@@ -1,5 +1,8 @@
 #include "storage.h"
 
+#include <cstdint>
+#include <new>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -9,35 +12,39 @@ namespace gridfill {
 bool Storage::anyRunPrepared = false;
 
 std::size_t bytesTouched(int N, int M) {
-  const auto cells = static_cast<std::size_t>(N + 1) * static_cast<std::size_t>(M + 1);
-  const int lastNode = N + M + 2;
-  return sizeof(Amount) * (cells + 2 * NodeMatrix::entriesUpTo(lastNode));
+  return GridLayout::of(N, M).used() + NetworkLayout::of(N + M + 2).end;
 }
 
-void Storage::prepareRun(int N, int M) {
+unsigned char* Storage::window() {
+  const auto start = reinterpret_cast<std::uintptr_t>(arena_);
+  const std::uintptr_t aligned = (start + kLargePageSize - 1) & ~(kLargePageSize - 1);
+  return arena_ + (aligned - start);
+}
+
+Storage::Run Storage::prepareRun(int N, int M) {
+  unsigned char* const window = this->window();
+  // The same places in every run: the grid and the network there live as
+  // long as the arena, which starts all zero, as a new grid and network do.
+  Grid& grid = *std::launder(reinterpret_cast<Grid*>(window + kGridStart));
+  Network& network = *std::launder(reinterpret_cast<Network*>(window + kNetworkStart));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytesTouched(N, M) >= kLargePageWorthFrom) {
     // Only a hint: where large pages are not offered the call fails and the
     // storage is mapped page by page as usual. The block is then mapped for
     // writing at once, before anything reads it: a first read would map a
     // shared zero page that the first write splits into 4 KiB pages.
-    (void)madvise(this, sizeof(Storage), MADV_HUGEPAGE);
+    (void)madvise(window, kLargePageSize, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
-    (void)madvise(this, sizeof(Storage), MADV_POPULATE_WRITE);
+    (void)madvise(window, kLargePageSize, MADV_POPULATE_WRITE);
 #endif
   }
 #endif
-  if (anyRunPrepared) {
-    grid.clear();
-    network.clear();
-  } else {
-    // All zero already. The network's first fields are written now, before
-    // buildNetwork reads them: reading an untouched page and then writing it
-    // costs two page faults instead of one.
-    network.NodeCount = 0;
-  }
+  // Written first, not read: N and M share the first page the run touches
+  // with the network's header, which buildNetwork reads.
+  if (anyRunPrepared) grid.clear();
   anyRunPrepared = true;
   grid.setSize(N, M);
+  return {grid, network};
 }
 
 }  // namespace gridfill

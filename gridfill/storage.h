@@ -1,11 +1,20 @@
 // The fixed storage of one run: the matrix and its network.
 //
-// A run touches only the entries its sizes need (see CellMatrix and
-// NodeMatrix): a 2 by 2 matrix a few pages, the largest network about a
-// megabyte. Mapping a megabyte in 4 KiB pages costs hundreds of page faults,
-// several times the flow computation itself on a virtual machine, so a
-// large run asks for one 2 MiB large page instead; a small run does not, as
-// zeroing a large page costs more than its few page faults.
+// A run touches only the tables its sizes need, in one stretch of bytes:
+// the grid keeps its tables at the end of its block, right before its N and
+// M, the network keeps its own at the start of its block, right after its
+// header, and the network lies right after the grid. A 2 by 2 matrix touches
+// part of one page, the largest about 1.2 MiB.
+//
+// Mapping a megabyte in 4 KiB pages costs hundreds of page faults, several
+// times the flow computation itself on a virtual machine, so a large run
+// asks for one 2 MiB large page instead; a small run does not, as zeroing a
+// large page costs more than its few page faults. A large page covers a
+// 2 MiB-aligned window only. Aligning the storage itself so would set all
+// of the program's zero-filled data apart in a segment of its own, at a page
+// fault or two of every run; instead the storage is an arena with room for
+// such a window wherever the linker puts it, and the grid and the network
+// lie inside the window. Untouched parts of the arena cost nothing.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +24,7 @@
 
 namespace gridfill {
 
+inline constexpr std::size_t kPageSize = std::size_t{4} << 10;
 inline constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
 
 // Runs that touch more of the storage than this ask for a large page. One
@@ -25,23 +35,45 @@ inline constexpr std::size_t kLargePageWorthFrom = std::size_t{128} << 10;
 // The bytes of storage a run of N rows and M columns touches, near enough.
 std::size_t bytesTouched(int N, int M);
 
-struct alignas(kLargePageSize) Storage {
-  Grid grid;
-  Network network;
+class Storage {
+ public:
+  struct Run {
+    Grid& grid;
+    Network& network;
+  };
 
   // Once N and M are read and in range: asks for a large page when the run
   // is large enough to gain from one, clears what the last run used, and
-  // shapes the grid for N rows and M columns.
-  void prepareRun(int N, int M);
+  // shapes the grid for N rows and M columns. The network is prepared when
+  // it is built.
+  Run prepareRun(int N, int M);
+
+  // Where the grid and the network lie in the window, in bytes from its
+  // start. The network starts at a fixed offset into a page, so that a small
+  // run's tables share one page: the grid's in the bytes before that offset,
+  // the network's in the rest of the page. 512 bytes fit every matrix up to
+  // 4 by 4.
+  static constexpr std::size_t kNetworkInPage = 512;
+  static constexpr std::size_t kGridSpan =
+      (sizeof(Grid) + alignof(Network) - 1) / alignof(Network) * alignof(Network);
+  static constexpr std::size_t kNetworkStart =
+      (kGridSpan - kNetworkInPage + kPageSize - 1) / kPageSize * kPageSize + kNetworkInPage;
+  static constexpr std::size_t kGridStart = kNetworkStart - kGridSpan;
+  static_assert(kNetworkStart + sizeof(Network) <= kLargePageSize,
+                "the grid and the network must fit one large page");
 
  private:
+  // The first 2 MiB-aligned address in the arena.
+  unsigned char* window();
+
   // Whether any storage has been prepared for a run in this process. Until
   // then every storage is all zero, as at program start, and clearing it
-  // would only read untouched pages in. Kept outside the block, which a
+  // would only read untouched pages in. Kept outside the arena, which a
   // fresh run must first write, not read (see prepareRun).
   static bool anyRunPrepared;
-};
 
-static_assert(sizeof(Storage) == kLargePageSize, "the storage must fit one large page");
+  // Room for a whole 2 MiB-aligned window wherever the arena starts.
+  alignas(alignof(Network)) unsigned char arena_[2 * kLargePageSize] = {};
+};
 
 }  // namespace gridfill

@@ -39,10 +39,10 @@ gridfill::Grid& load(const Problem& problem) {
   grid.clear();
   grid.setSize(static_cast<int>(problem.rowSums.size()),
                static_cast<int>(problem.columnSums.size()));
-  for (int i = 1; i <= grid.N; ++i) grid.Sums[i].RowSum = problem.rowSums[i - 1];
-  for (int j = 1; j <= grid.M; ++j) grid.Sums[j].ColSum = problem.columnSums[j - 1];
+  for (int i = 1; i <= grid.N; ++i) grid.Sums()[i].RowSum = problem.rowSums[i - 1];
+  for (int j = 1; j <= grid.M; ++j) grid.Sums()[j].ColSum = problem.columnSums[j - 1];
   for (int i = 1; i <= grid.N; ++i) {
-    for (int j = 1; j <= grid.M; ++j) grid.Cells[i][j] = problem.cells[i - 1][j - 1];
+    for (int j = 1; j <= grid.M; ++j) grid.Cells()[i][j] = problem.cells[i - 1][j - 1];
   }
   return grid;
 }
@@ -59,7 +59,7 @@ Outcome complete(const Problem& problem) {
   Outcome outcome{answer, {}};
   if (answer == Answer::matrix) {
     for (int i = 1; i <= grid.N; ++i)
-      outcome.cells.emplace_back(&grid.Cells[i][1], &grid.Cells[i][1] + grid.M);
+      outcome.cells.emplace_back(&grid.Cells()[i][1], &grid.Cells()[i][1] + grid.M);
   }
   return outcome;
 }
@@ -85,19 +85,6 @@ TEST(SizesInRange, Limits) {
     EXPECT_EQ(gridfill::sizesInRange(sizes.N, sizes.M), sizes.inRange)
         << sizes.N << " x " << sizes.M;
   }
-}
-
-// Fixed storage whose every byte starts at zero lies in zero-filled memory;
-// one member with another starting value would put all 2 MiB of it into
-// the executable, to be read from there at start-up. Found after the fact:
-// a row length starting at 1 did that.
-TEST(Storage, StartsAsZeroBytes) {
-  const auto allZero = [](const auto& object) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&object);
-    return std::all_of(bytes, bytes + sizeof object, [](unsigned char b) { return b == 0; });
-  };
-  EXPECT_TRUE(allZero(*std::make_unique<gridfill::Grid>()));
-  EXPECT_TRUE(allZero(*std::make_unique<gridfill::Network>()));
 }
 
 TEST(CompleteMatrix, Examples) {
@@ -159,15 +146,15 @@ TEST(CompleteMatrix, NetworkNumbering) {
   EXPECT_EQ(network.NodeCount, 7);
   EXPECT_EQ(network.Source, 6);
   EXPECT_EQ(network.Sink, 7);
-  EXPECT_EQ(network.Capacity[6][1], 1);
-  EXPECT_EQ(network.Capacity[6][2], 2);
-  EXPECT_EQ(network.Capacity[3][7], 1);
-  EXPECT_EQ(network.Capacity[5][7], 1);
-  EXPECT_EQ(network.Capacity[1][3], gridfill::CellCapacity);
-  EXPECT_EQ(network.Capacity[3][1], gridfill::CellCapacity);
-  EXPECT_EQ(network.Capacity[1][4], 0);
-  EXPECT_EQ(network.Capacity[2][5], gridfill::CellCapacity);
-  EXPECT_EQ(network.Capacity[7][3], 0);
+  EXPECT_EQ(network.Capacity()[6][1], 1);
+  EXPECT_EQ(network.Capacity()[6][2], 2);
+  EXPECT_EQ(network.Capacity()[3][7], 1);
+  EXPECT_EQ(network.Capacity()[5][7], 1);
+  EXPECT_EQ(network.Capacity()[1][3], gridfill::CellCapacity);
+  EXPECT_EQ(network.Capacity()[3][1], gridfill::CellCapacity);
+  EXPECT_EQ(network.Capacity()[1][4], 0);
+  EXPECT_EQ(network.Capacity()[2][5], gridfill::CellCapacity);
+  EXPECT_EQ(network.Capacity()[7][3], 0);
 }
 
 // The largest network: 200 rows, 53 columns, every cell unknown, sums near

@@ -27,11 +27,10 @@ struct Arc {
 std::unique_ptr<Network> makeNetwork(int nodeCount, int source, int sink,
                                      const std::vector<Arc>& arcs) {
   auto network = std::make_unique<Network>();
-  network->PathFound = true;
-  network->NodeCount = nodeCount;
+  network->prepare(nodeCount);
   network->Source = source;
   network->Sink = sink;
-  for (const Arc& arc : arcs) network->Capacity[arc.from][arc.to] = arc.capacity;
+  for (const Arc& arc : arcs) network->Capacity()[arc.from][arc.to] = arc.capacity;
   return network;
 }
 
@@ -43,7 +42,7 @@ Nodes scanned(const ScanRecord& record) {
 Nodes path(const Network& network) {
   Nodes nodes{network.Sink};
   while (nodes.back() != network.Source)
-    nodes.push_back(std::abs(network.Labels[nodes.back()].Pred));
+    nodes.push_back(std::abs(network.Labels()[nodes.back()].Pred));
   std::reverse(nodes.begin(), nodes.end());
   return nodes;
 }
@@ -53,7 +52,7 @@ std::vector<Arc> flows(const Network& network) {
   std::vector<Arc> result;
   for (int a = 1; a <= network.NodeCount; ++a) {
     for (int b = 1; b <= network.NodeCount; ++b) {
-      if (network.Flow[a][b] != 0) result.push_back({a, b, network.Flow[a][b]});
+      if (network.Flow()[a][b] != 0) result.push_back({a, b, network.Flow()[a][b]});
     }
   }
   return result;
@@ -91,7 +90,7 @@ TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
   const Nodes secondScans = search(*network);
   ASSERT_TRUE(network->PathFound);
   EXPECT_EQ(secondScans, (Nodes{1, 4, 3, 2, 5}));
-  EXPECT_EQ(network->Labels[2].Pred, -3);
+  EXPECT_EQ(network->Labels()[2].Pred, -3);
   EXPECT_EQ(path(*network), (Nodes{1, 4, 3, 2, 5, 6}));
   network->Augment(network->Sink);
 
@@ -107,12 +106,12 @@ TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
   auto network = makeNetwork(3, 1, 2, {{1, 2, 5}, {1, 3, 7}});
   network->indexArcs();
   EXPECT_EQ(search(*network), (Nodes{1}));
-  EXPECT_EQ(network->Labels[2].Pred, 1);
-  EXPECT_EQ(network->Labels[2].Bottleneck, 5);
-  EXPECT_EQ(network->Labels[3].Pred, 1);
-  EXPECT_EQ(network->Labels[3].Bottleneck, 7);
-  EXPECT_EQ(network->Labels[1].Pred, 1);
-  EXPECT_EQ(network->Labels[1].Bottleneck, gridfill::kSourceBottleneck);
+  EXPECT_EQ(network->Labels()[2].Pred, 1);
+  EXPECT_EQ(network->Labels()[2].Bottleneck, 5);
+  EXPECT_EQ(network->Labels()[3].Pred, 1);
+  EXPECT_EQ(network->Labels()[3].Bottleneck, 7);
+  EXPECT_EQ(network->Labels()[1].Pred, 1);
+  EXPECT_EQ(network->Labels()[1].Bottleneck, gridfill::kSourceBottleneck);
 }
 
 TEST(MaxFlow, SourceWithoutRoomScansOnlyTheSource) {
@@ -142,11 +141,11 @@ TEST(MaxFlow, CompletionNetworkWithTwoAugmentations) {
   network->indexArcs();
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 6}));
-  EXPECT_EQ(network->Labels[6].Bottleneck, 2);
+  EXPECT_EQ(network->Labels()[6].Bottleneck, 2);
   network->Augment(6);
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 1, 4, 6}));
-  EXPECT_EQ(network->Labels[6].Bottleneck, 2);
+  EXPECT_EQ(network->Labels()[6].Bottleneck, 2);
   network->Augment(6);
   search(*network);
   EXPECT_FALSE(network->PathFound);
@@ -176,7 +175,7 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
   EXPECT_EQ(path(*network), (Nodes{5, 1, 3, 6}));
   network->Augment(6);
   EXPECT_EQ(search(*network), (Nodes{5, 2, 3, 1, 4}));
-  EXPECT_EQ(network->Labels[1].Pred, 3);
+  EXPECT_EQ(network->Labels()[1].Pred, 3);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 1, 4, 6}));
   network->Augment(6);
   search(*network);
@@ -188,13 +187,13 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
 }
 
 // The pairs of nodes 0..n fill exactly the first (n + 1)^2 entries, so that
-// clearing them clears a network of n nodes.
+// a network of n nodes has its matrices at the start of its block.
 TEST(NodeMatrix, NodesUpToNFillTheFirstEntries) {
   for (int n : {0, 1, 6, 100, gridfill::kMaxNodes}) {
-    std::vector<int> uses(gridfill::NodeMatrix::entriesUpTo(n), 0);
+    std::vector<int> uses(gridfill::pairsUpTo(n), 0);
     for (int a = 0; a <= n; ++a) {
       for (int b = 0; b <= n; ++b) {
-        const std::size_t index = gridfill::NodeMatrix::entryIndex(a, b);
+        const std::size_t index = gridfill::pairIndex(a, b);
         ASSERT_LT(index, uses.size()) << a << "->" << b;
         ++uses[index];
       }
@@ -203,23 +202,51 @@ TEST(NodeMatrix, NodesUpToNFillTheFirstEntries) {
   }
 }
 
-TEST(MaxFlow, ClearLeavesNoTraceOfTheLastNetwork) {
-  auto network = makeNetwork(3, 1, 3, {{1, 2, 4}, {2, 3, 4}});
-  network->MaxFlow();
-  network->clear();
-  EXPECT_TRUE(network->PathFound);
-  EXPECT_EQ(network->NodeCount, 0);
-  for (int a = 0; a <= gridfill::kMaxNodes; ++a) {
-    for (int b = 0; b <= gridfill::kMaxNodes; ++b) {
-      ASSERT_EQ(network->Capacity[a][b], 0);
-      ASSERT_EQ(network->Flow[a][b], 0);
+// Every arc between nodes 1..nodeCount, with capacities 0 to 4, from node 1
+// to node nodeCount: a network that writes flow and labels all over its
+// tables.
+std::unique_ptr<Network> denseNetwork(int nodeCount) {
+  std::vector<Arc> arcs;
+  for (int a = 1; a <= nodeCount; ++a) {
+    for (int b = 1; b <= nodeCount; ++b) {
+      if (a != b) arcs.push_back({a, b, (a * 7 + b * 3) % 5});
     }
   }
+  return makeNetwork(nodeCount, 1, nodeCount, arcs);
+}
+
+std::vector<unsigned char> bytesOf(const Network& network) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&network);
+  return {bytes, bytes + sizeof network};
+}
+
+// A prepared network holds exactly what a new one prepared for as many
+// nodes holds, whatever the last network's size: the tables of the next
+// size, which lie over the last one's in other places, read no trace of it.
+TEST(MaxFlow, PrepareLeavesNoTraceOfTheLastNetwork) {
+  struct Sizes {
+    int last;
+    int next;
+  };
+  for (const Sizes sizes : {Sizes{255, 3}, Sizes{3, 255}, Sizes{40, 40}, Sizes{255, 0},
+                            Sizes{2, 254}, Sizes{254, 255}}) {
+    auto network = denseNetwork(sizes.last);
+    network->MaxFlow();
+    ASSERT_FALSE(flows(*network).empty()) << sizes.last;
+    network->prepare(sizes.next);
+    auto fresh = std::make_unique<Network>();
+    fresh->prepare(sizes.next);
+    EXPECT_TRUE(bytesOf(*network) == bytesOf(*fresh)) << sizes.last << " then " << sizes.next;
+    EXPECT_TRUE(network->PathFound);
+    EXPECT_EQ(network->NodeCount, sizes.next);
+  }
   // The same network again gives the same flow.
-  network->NodeCount = 3;
+  auto network = makeNetwork(3, 1, 3, {{1, 2, 4}, {2, 3, 4}});
+  network->MaxFlow();
+  network->prepare(3);
   network->Source = 1;
   network->Sink = 3;
-  network->Capacity[1][3] = 6;
+  network->Capacity()[1][3] = 6;
   network->MaxFlow();
   EXPECT_EQ(flows(*network), (std::vector<Arc>{{1, 3, 6}}));
 }
@@ -244,7 +271,7 @@ struct PlainNetwork {
         Flow(NodeCount + 1, std::vector<Amount>(NodeCount + 1)),
         Labels(NodeCount + 1) {
     for (int a = 1; a <= NodeCount; ++a) {
-      for (int b = 1; b <= NodeCount; ++b) Capacity[a][b] = network.Capacity[a][b];
+      for (int b = 1; b <= NodeCount; ++b) Capacity[a][b] = network.Capacity()[a][b];
     }
   }
 
@@ -302,12 +329,12 @@ int compareWithPlainSearch(Network& network) {
     EXPECT_EQ(network.PathFound, plain.PathFound);
     EXPECT_EQ(scans, plain.scanned);
     for (int i = 1; i <= network.NodeCount; ++i) {
-      if (network.Labels[i].Pred != plain.Labels[i].Pred ||
-          network.Labels[i].Bottleneck != plain.Labels[i].Bottleneck) {
+      if (network.Labels()[i].Pred != plain.Labels[i].Pred ||
+          network.Labels()[i].Bottleneck != plain.Labels[i].Bottleneck) {
         ADD_FAILURE() << "label of node " << i << " after " << augmentations
-                      << " augmentations: " << network.Labels[i].Pred << "/"
-                      << network.Labels[i].Bottleneck << ", plainly " << plain.Labels[i].Pred << "/"
-                      << plain.Labels[i].Bottleneck;
+                      << " augmentations: " << network.Labels()[i].Pred << "/"
+                      << network.Labels()[i].Bottleneck << ", plainly " << plain.Labels[i].Pred
+                      << "/" << plain.Labels[i].Bottleneck;
       }
     }
     if (::testing::Test::HasFailure() || !plain.PathFound) return augmentations;
@@ -316,8 +343,8 @@ int compareWithPlainSearch(Network& network) {
     ++augmentations;
     for (int a = 1; a <= network.NodeCount; ++a) {
       for (int b = 1; b <= network.NodeCount; ++b) {
-        if (network.Flow[a][b] != plain.Flow[a][b]) {
-          ADD_FAILURE() << "flow " << a << "->" << b << ": " << network.Flow[a][b] << ", plainly "
+        if (network.Flow()[a][b] != plain.Flow[a][b]) {
+          ADD_FAILURE() << "flow " << a << "->" << b << ": " << network.Flow()[a][b] << ", plainly "
                         << plain.Flow[a][b];
           return augmentations;
         }
@@ -330,7 +357,7 @@ int compareWithPlainSearch(Network& network) {
 Amount flowOutOfSource(const Network& network) {
   Amount total = 0;
   for (int i = 1; i <= network.NodeCount; ++i) {
-    total += network.Flow[network.Source][i] - network.Flow[i][network.Source];
+    total += network.Flow()[network.Source][i] - network.Flow()[i][network.Source];
   }
   return total;
 }
@@ -339,7 +366,7 @@ gridfill_test::Capacities capacities(const Network& network) {
   gridfill_test::Capacities result(network.NodeCount + 1,
                                    std::vector<std::int64_t>(network.NodeCount + 1, 0));
   for (int a = 1; a <= network.NodeCount; ++a) {
-    for (int b = 1; b <= network.NodeCount; ++b) result[a][b] = network.Capacity[a][b];
+    for (int b = 1; b <= network.NodeCount; ++b) result[a][b] = network.Capacity()[a][b];
   }
   return result;
 }
@@ -350,9 +377,8 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
   std::mt19937 random(20261216);
   auto network = std::make_unique<Network>();
   for (int round = 0; round < 400; ++round) {
-    network->clear();
     const int nodeCount = round % 40 == 0 ? 255 : std::uniform_int_distribution(2, 24)(random);
-    network->NodeCount = nodeCount;
+    network->prepare(nodeCount);
     std::uniform_int_distribution node(1, nodeCount);
     network->Source = node(random);
     do network->Sink = node(random);
@@ -362,7 +388,7 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     std::uniform_int_distribution capacity(-1, 6);
     for (int a = 1; a <= nodeCount; ++a) {
       for (int b = 1; b <= nodeCount; ++b) {
-        if (a != b && hasArc(random)) network->Capacity[a][b] = capacity(random);
+        if (a != b && hasArc(random)) network->Capacity()[a][b] = capacity(random);
       }
     }
     SCOPED_TRACE(::testing::Message() << "round " << round);
@@ -378,8 +404,8 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     EXPECT_EQ(flowOutOfSource(*network), value);
     for (int a = 1; a <= nodeCount; ++a) {
       for (int b = 1; b <= nodeCount; ++b) {
-        ASSERT_GE(network->Flow[a][b], 0);
-        ASSERT_LE(network->Flow[a][b], std::max<Amount>(network->Capacity[a][b], 0));
+        ASSERT_GE(network->Flow()[a][b], 0);
+        ASSERT_LE(network->Flow()[a][b], std::max<Amount>(network->Capacity()[a][b], 0));
       }
     }
   }
@@ -393,18 +419,18 @@ TEST(LabelSearch, SameAsThePlainSearchOnCompletionNetworks) {
   for (int round = 0; round < 60; ++round) {
     const int rows = std::uniform_int_distribution(0, round < 50 ? 12 : 200)(random);
     const int columns = std::uniform_int_distribution(0, std::min(200, 253 - rows))(random);
-    network->clear();
-    network->NodeCount = rows + columns + 2;
+    network->prepare(rows + columns + 2);
     network->Source = rows + columns + 1;
     network->Sink = rows + columns + 2;
     std::uniform_int_distribution<Amount> sum(0, Amount{1} << 33);
     std::bernoulli_distribution unknown(0.7);
-    for (int i = 1; i <= rows; ++i) network->Capacity[network->Source][i] = sum(random);
-    for (int j = 1; j <= columns; ++j) network->Capacity[rows + j][network->Sink] = sum(random);
+    for (int i = 1; i <= rows; ++i) network->Capacity()[network->Source][i] = sum(random);
+    for (int j = 1; j <= columns; ++j) network->Capacity()[rows + j][network->Sink] = sum(random);
     for (int i = 1; i <= rows; ++i) {
       for (int j = 1; j <= columns; ++j) {
         if (unknown(random)) {
-          network->Capacity[i][rows + j] = network->Capacity[rows + j][i] = gridfill::CellCapacity;
+          network->Capacity()[i][rows + j] = network->Capacity()[rows + j][i] =
+              gridfill::CellCapacity;
         }
       }
     }
