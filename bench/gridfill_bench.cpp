@@ -1,7 +1,7 @@
 // gridfill's slowest matrix: 200 rows and 53 columns, every cell unknown,
 // large sums that can all be met (the same matrix as
-// bench/gridfill_worst_case.py writes). Times MaxFlow alone and the whole
-// computation after reading.
+// bench/gridfill_worst_case.py writes). Times MaxFlow alone, its first step
+// alone and the whole computation after reading.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -57,6 +57,20 @@ void BM_MaxFlowWorstCase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The first step of MaxFlow alone: reading both matrices into bit sets.
+void BM_IndexArcsWorstCase(benchmark::State& state) {
+  auto storage = std::make_unique<Storage>();
+  loadWorstCase(storage->grid);
+  gridfill::subtractKnownCells(storage->grid);
+  gridfill::buildNetwork(storage->grid, storage->network);
+  for (auto iteration : state) {
+    (void)iteration;
+    storage->network.indexArcs();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_IndexArcsWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_CompleteMatrixWorstCase(benchmark::State& state) {
   auto storage = std::make_unique<Storage>();

@@ -51,17 +51,6 @@ void Network::MaxFlow() {
 
 namespace {
 
-// Records the arc from -> to, whose capacity and flow are given, in the arc
-// sets.
-inline void noteArc(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
-  if (capacity != 0) {
-    arcs[from].neighbours.add(to);
-    arcs[to].neighbours.add(from);
-  }
-  if (flow < capacity) arcs[from].forwardRoom.add(to);
-  if (flow > 0) arcs[to].flowIn.add(from);
-}
-
 // Keeps the room sets in step with the flow on the arc from -> to after a
 // change.
 void noteFlowChange(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
@@ -69,25 +58,58 @@ void noteFlowChange(NodeArcs* arcs, int from, int to, Amount capacity, Amount fl
   arcs[to].flowIn.put(from, flow > 0);
 }
 
-// Calls note(i) for every i in [first, end) with capacity[i] or flow[i] not
-// zero. Most pairs of a network have neither, and they come in long runs
-// (the pairs of two rows, or of two columns, of a matrix): a block of them
-// is passed over with one test.
-template <class Note>
-void forEachUsedPair(const Amount* capacity, const Amount* flow, std::size_t first,
-                     std::size_t end, Note note) {
-  constexpr std::size_t kBlock = 8;
-  std::size_t i = first;
-  for (; i + kBlock <= end; i += kBlock) {
-    Amount any = 0;
-    for (std::size_t j = i; j < i + kBlock; ++j) any |= capacity[j] | flow[j];
-    if (any == 0) continue;
-    for (std::size_t j = i; j < i + kBlock; ++j) {
-      if ((capacity[j] | flow[j]) != 0) note(j);
+// Whether any of the pairs first..first + count - 1 has a capacity or a
+// flow. A fixed count compiles to straight-line code.
+bool anyUsed(const Amount* capacity, const Amount* flow, std::size_t first, std::size_t count) {
+  Amount any = 0;
+  for (std::size_t j = first; j < first + count; ++j) any |= capacity[j] | flow[j];
+  return any != 0;
+}
+
+// Records the arcs between node k and the nodes 1..last in one part of
+// shell k, whose pairs lie at start + i: the arcs k -> i (row k) when
+// kOutgoing, else the arcs i -> k (column k). Each other node gains node k
+// in its sets; node k's own sets are gathered a word at a time in
+// registers, as setting their bits one by one in memory would chain every
+// arc of the part through a store and a load of the same word.
+template <bool kOutgoing>
+void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, int k,
+                    std::size_t start, int last) {
+  for (int word = 0; word <= last >> 6; ++word) {
+    const int end = std::min(last, word * 64 + 63);
+    // Node k's neighbours among the nodes of this word, and its forward room
+    // (kOutgoing) or the flow into it (otherwise) from them.
+    std::uint64_t near = 0;
+    std::uint64_t directed = 0;
+    const auto note = [&](int i) {
+      const std::size_t index = start + static_cast<std::size_t>(i);
+      const Amount c = capacity[index];
+      const Amount f = flow[index];
+      const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+      if (c != 0) {
+        near |= bit;
+        arcs[i].neighbours.add(k);
+      }
+      if (kOutgoing) {
+        if (f < c) directed |= bit;
+        if (f > 0) arcs[i].flowIn.add(k);
+      } else {
+        if (f > 0) directed |= bit;
+        if (f < c) arcs[i].forwardRoom.add(k);
+      }
+    };
+    // Most pairs of a network have neither capacity nor flow, and they come
+    // in long runs (the pairs of two rows, or of two columns, of a matrix):
+    // a block of them is passed over with one test.
+    constexpr int kBlock = 8;
+    int i = std::max(1, word * 64);
+    for (; i + kBlock - 1 <= end; i += kBlock) {
+      if (!anyUsed(capacity, flow, start + static_cast<std::size_t>(i), kBlock)) continue;
+      for (int j = i; j < i + kBlock; ++j) note(j);
     }
-  }
-  for (; i < end; ++i) {
-    if ((capacity[i] | flow[i]) != 0) note(i);
+    for (; i <= end; ++i) note(i);
+    arcs[k].neighbours.addWord(word, near);
+    (kOutgoing ? arcs[k].forwardRoom : arcs[k].flowIn).addWord(word, directed);
   }
 }
 
@@ -101,18 +123,8 @@ void Network::indexArcs() {
   // Shell by shell, in the order the matrices are stored: row k (k, 1..k),
   // then column k (1..k-1, k). Entry 0 of each part belongs to node 0.
   for (int k = 1; k <= NodeCount; ++k) {
-    const std::size_t row = pairIndex(k, 0);
-    forEachUsedPair(t.capacity, t.flow, row + 1, row + static_cast<std::size_t>(k) + 1,
-                    [&](std::size_t index) {
-                      noteArc(t.arcs, k, static_cast<int>(index - row), t.capacity[index],
-                              t.flow[index]);
-                    });
-    const std::size_t column = pairIndex(0, k);
-    forEachUsedPair(t.capacity, t.flow, column + 1, column + static_cast<std::size_t>(k),
-                    [&](std::size_t index) {
-                      noteArc(t.arcs, static_cast<int>(index - column), k, t.capacity[index],
-                              t.flow[index]);
-                    });
+    indexShellPart<true>(t.capacity, t.flow, t.arcs, k, pairIndex(k, 0), k);
+    indexShellPart<false>(t.capacity, t.flow, t.arcs, k, pairIndex(0, k), k - 1);
   }
 }
 

@@ -60,6 +60,8 @@ class NodeSet {
   bool contains(int node) const { return (words_[node >> 6] >> (node & 63) & 1U) != 0; }
   void add(int node) { words_[node >> 6] |= std::uint64_t{1} << (node & 63); }
   void remove(int node) { words_[node >> 6] &= ~(std::uint64_t{1} << (node & 63)); }
+  // Adds the nodes 64 * word + b for every bit b of `bits`.
+  void addWord(int word, std::uint64_t bits) { words_[word] |= bits; }
   void put(int node, bool member) {
     const std::uint64_t bit = std::uint64_t{1} << (node & 63);
     words_[node >> 6] = (words_[node >> 6] & ~bit) | (member ? bit : 0);

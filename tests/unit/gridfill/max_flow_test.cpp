@@ -318,8 +318,11 @@ struct PlainNetwork {
 };
 
 // Runs both searches side by side and requires the same scans, labels and
-// flows after every step; returns the number of augmentations.
-int compareWithPlainSearch(Network& network) {
+// flows after every step; returns the number of augmentations. With
+// `reindex`, the arc sets are built again from the flows after every other
+// augmentation, so that indexArcs meets arcs that carry flow, and must
+// agree with what Augment kept up to date.
+int compareWithPlainSearch(Network& network, bool reindex = false) {
   PlainNetwork plain(network);
   network.indexArcs();
   int augmentations = 0;
@@ -341,6 +344,7 @@ int compareWithPlainSearch(Network& network) {
     network.Augment(network.Sink);
     plain.Augment(plain.Sink);
     ++augmentations;
+    if (reindex && augmentations % 2 == 1) network.indexArcs();
     for (int a = 1; a <= network.NodeCount; ++a) {
       for (int b = 1; b <= network.NodeCount; ++b) {
         if (network.Flow()[a][b] != plain.Flow[a][b]) {
@@ -396,7 +400,7 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     // MaxFlow runs the search without a scan record: the same flows.
     auto whole = std::make_unique<Network>(*network);
     whole->MaxFlow();
-    compareWithPlainSearch(*network);
+    compareWithPlainSearch(*network, round % 2 == 1);
     if (HasFailure()) return;
     EXPECT_EQ(flows(*whole), flows(*network));
     const Amount value =
