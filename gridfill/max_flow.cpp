@@ -42,11 +42,35 @@ Network::Tables Network::tables() {
 void Network::MaxFlow() {
   indexArcs();
   NoScanRecord none;
+  PredsOnly preds;
+  // A search that writes Pred alone needs no cleared table: it tells the
+  // labelled nodes by its own set, and the path it leaves was labelled by
+  // that search.
   while (PathFound) {
-    clearLabels();
-    search(none);
-    if (PathFound) Augment(Sink);
+    search(none, preds);
+    if (!PathFound) break;
+    Labels()[Sink].Bottleneck = pathBottleneck();
+    Augment(Sink);
   }
+  // The last search, which found no path, once more in full: the labels
+  // end as that search leaves them when it writes every label.
+  PathFound = true;
+  clearLabels();
+  LabelSearch();
+}
+
+Amount Network::pathBottleneck() {
+  const Tables t = tables();
+  Amount bottleneck = kSourceBottleneck;
+  for (int w = Sink; w != Source;) {
+    const int p = t.labels[w].Pred;
+    assert(p != 0);
+    const Amount room =
+        p > 0 ? t.capacity[pairIndex(p, w)] - t.flow[pairIndex(p, w)] : t.flow[pairIndex(w, -p)];
+    bottleneck = std::min(bottleneck, room);
+    w = p > 0 ? p : -p;
+  }
+  return bottleneck;
 }
 
 namespace {
@@ -138,20 +162,21 @@ void Network::clearLabels() {
 
 void Network::LabelSearch() {
   NoScanRecord none;
-  search(none);
+  WholeLabels whole;
+  search(none, whole);
 }
 
 void Network::LabelSearch(ScanRecord& record) {
-  search(record);
+  WholeLabels whole;
+  search(record, whole);
 }
 
-template <class Record>
-void Network::search(Record& record) {
+template <class Record, class Written>
+void Network::search(Record& record, Written&) {
   assert(PathFound);
   const Tables t = tables();
   Label* const labels = t.labels;
   const NodeArcs* const arcSets = t.arcs;
-  const Label& sinkLabel = labels[Sink];
   // The nodes whose Pred is still 0, kept beside the label table so that a
   // scan can pass over the labelled ones a word at a time.
   NodeSet unlabelled = NodeSet::range(1, NodeCount);
@@ -204,21 +229,32 @@ void Network::search(Record& record) {
     }
     const NodeSet forward = fresh & arcs.forwardRoom;
     const NodeSet backward = fresh.without(forward) & arcs.flowIn;
-    const Amount reach = labels[v].Bottleneck;
-    forward.forEach([&](int i) {
-      const std::size_t arc = pairIndex(v, i);
-      labels[i] = {v, std::min(reach, t.capacity[arc] - t.flow[arc])};
-      --unlabelledCount;
-    });
-    backward.forEach([&](int i) {
-      labels[i] = {-v, std::min(reach, t.flow[pairIndex(i, v)])};
-      --unlabelledCount;
-    });
+    if constexpr (std::is_same_v<Written, WholeLabels>) {
+      const Amount reach = labels[v].Bottleneck;
+      forward.forEach([&](int i) {
+        const std::size_t arc = pairIndex(v, i);
+        labels[i] = {v, std::min(reach, t.capacity[arc] - t.flow[arc])};
+        --unlabelledCount;
+      });
+      backward.forEach([&](int i) {
+        labels[i] = {-v, std::min(reach, t.flow[pairIndex(i, v)])};
+        --unlabelledCount;
+      });
+    } else {
+      forward.forEach([&](int i) {
+        labels[i].Pred = v;
+        --unlabelledCount;
+      });
+      backward.forEach([&](int i) {
+        labels[i].Pred = -v;
+        --unlabelledCount;
+      });
+    }
     const NodeSet gained = forward | backward;
     unlabelled = unlabelled.without(gained);
     waiting = waiting | gained;
     // The sink is looked at between scans only: this scan has run to its end.
-    if (sinkLabel.Pred != 0) return;
+    if (gained.contains(Sink)) return;
   }
   // No waiting node can label anything: their scans end the search.
   recordScans(record, waiting);

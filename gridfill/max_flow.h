@@ -303,8 +303,18 @@ struct Network {
   NetworkLayout layout() const { return NetworkLayout::of(NodeCount); }
   Tables tables();
 
-  template <class Record>
-  void search(Record& record);
+  // What a search writes of each label it gives. LabelSearch writes Pred and
+  // Bottleneck. MaxFlow's searches need only the path to the sink, so they
+  // write Pred alone, and the sink's Bottleneck is then worked out along the
+  // path: the same amount, without reading two matrix entries for every
+  // node labelled.
+  struct WholeLabels {};
+  struct PredsOnly {};
+
+  template <class Record, class Written>
+  void search(Record& record, Written& written);
+  // The sink's Bottleneck worked out along its Pred path.
+  Amount pathBottleneck();
 
   alignas(64) unsigned char block_[NetworkLayout::of(kMaxNodes).end] = {};
 };

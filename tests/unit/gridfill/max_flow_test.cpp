@@ -403,6 +403,13 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     compareWithPlainSearch(*network, round % 2 == 1);
     if (HasFailure()) return;
     EXPECT_EQ(flows(*whole), flows(*network));
+    // MaxFlow's own searches write Pred alone; its labels still end as the
+    // last search of the step-by-step run leaves them.
+    EXPECT_FALSE(whole->PathFound);
+    for (int i = 1; i <= nodeCount; ++i) {
+      ASSERT_EQ(whole->Labels()[i].Pred, network->Labels()[i].Pred) << "node " << i;
+      ASSERT_EQ(whole->Labels()[i].Bottleneck, network->Labels()[i].Bottleneck) << "node " << i;
+    }
     const Amount value =
         gridfill_test::independentMaxFlowValue(given, network->Source, network->Sink);
     EXPECT_EQ(flowOutOfSource(*network), value);
