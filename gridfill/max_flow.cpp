@@ -75,11 +75,18 @@ Amount Network::pathBottleneck() {
 
 namespace {
 
+// Keeps u's labellers in step with v's room sets.
+void noteLabeller(NodeArcs* arcs, int v, int u) {
+  arcs[u].labellers.put(v, arcs[v].forwardRoom.contains(u) || arcs[v].flowIn.contains(u));
+}
+
 // Keeps the room sets in step with the flow on the arc from -> to after a
 // change.
 void noteFlowChange(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
   arcs[from].forwardRoom.put(to, flow < capacity);
   arcs[to].flowIn.put(from, flow > 0);
+  noteLabeller(arcs, from, to);
+  noteLabeller(arcs, to, from);
 }
 
 // Whether any of the pairs first..first + count - 1 has a capacity or a
@@ -95,7 +102,8 @@ bool anyUsed(const Amount* capacity, const Amount* flow, std::size_t first, std:
 // kOutgoing, else the arcs i -> k (column k). Each other node gains node k
 // in its sets; node k's own sets are gathered a word at a time in
 // registers, as setting their bits one by one in memory would chain every
-// arc of the part through a store and a load of the same word.
+// arc of the part through a store and a load of the same word. Room or flow
+// that lets k label i makes k one of i's labellers, and the other way round.
 template <bool kOutgoing>
 void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, int k,
                     std::size_t start, int last) {
@@ -105,6 +113,8 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
     // (kOutgoing) or the flow into it (otherwise) from them.
     std::uint64_t near = 0;
     std::uint64_t directed = 0;
+    // The nodes of this word that can label node k.
+    std::uint64_t labelling = 0;
     const auto note = [&](int i) {
       const std::size_t index = start + static_cast<std::size_t>(i);
       const Amount c = capacity[index];
@@ -114,12 +124,17 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
         near |= bit;
         arcs[i].neighbours.add(k);
       }
-      if (kOutgoing) {
-        if (f < c) directed |= bit;
-        if (f > 0) arcs[i].flowIn.add(k);
-      } else {
-        if (f > 0) directed |= bit;
-        if (f < c) arcs[i].forwardRoom.add(k);
+      // Room on k -> i, or flow on i -> k, lets k label i; the opposite
+      // lets i label k.
+      const bool kLabelsI = kOutgoing ? f < c : f > 0;
+      const bool iLabelsK = kOutgoing ? f > 0 : f < c;
+      if (kLabelsI) {
+        directed |= bit;
+        arcs[i].labellers.add(k);
+      }
+      if (iLabelsK) {
+        labelling |= bit;
+        (kOutgoing ? arcs[i].flowIn : arcs[i].forwardRoom).add(k);
       }
     };
     // Most pairs of a network have neither capacity nor flow, and they come
@@ -134,6 +149,7 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
     for (; i <= end; ++i) note(i);
     arcs[k].neighbours.addWord(word, near);
     (kOutgoing ? arcs[k].forwardRoom : arcs[k].flowIn).addWord(word, directed);
+    arcs[k].labellers.addWord(word, labelling);
   }
 }
 
@@ -189,15 +205,15 @@ void Network::search(Record& record, Written&) {
   labels[Source] = {Source, kSourceBottleneck};
   startRecord(record);
 
-  // Most scans of a large search label nothing: every neighbour of the
-  // scanned node is labelled already. Such a scan only takes its node off
-  // the waiting set, so a run of them can be taken off at once, provided the
-  // nodes that might still label something are known. Neighbours are
-  // mutual, so those are the neighbours of the unlabelled nodes.
-  // `mayLabel` holds them as last worked out; labelling only shrinks the set
-  // it stands for, so an old one still holds every node that can label. It
-  // is worked out again once the scans that found nothing since have cost
-  // about as much as doing so (a few word operations per unlabelled node).
+  // Most scans of a large search label nothing: no unlabelled neighbour of
+  // the scanned node can be reached from it. Such a scan only takes its node
+  // off the waiting set, so a run of them can be taken off at once, provided
+  // the nodes that might still label something are known: the labellers of
+  // the unlabelled nodes (see NodeArcs). `mayLabel` holds them as last
+  // worked out; labelling only shrinks the set it stands for, so an old one
+  // still holds every node that can label. It is worked out again once the
+  // scans that labelled nothing since have cost about as much as doing so (a
+  // few word operations per unlabelled node).
   NodeSet mayLabel = NodeSet::range(0, NodeSet::kCapacity - 1);
   int idleScans = 0;
 
@@ -219,16 +235,17 @@ void Network::search(Record& record, Written&) {
     // node number.
     const NodeArcs& arcs = arcSets[v];
     const NodeSet fresh = arcs.neighbours & unlabelled;
-    if (fresh.empty()) {
+    const NodeSet forward = fresh & arcs.forwardRoom;
+    const NodeSet backward = fresh.without(forward) & arcs.flowIn;
+    const NodeSet gained = forward | backward;
+    if (gained.empty()) {
       if (4 * ++idleScans >= unlabelledCount) {
         mayLabel = NodeSet{};
-        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcSets[u].neighbours; });
+        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcSets[u].labellers; });
         idleScans = 0;
       }
       continue;
     }
-    const NodeSet forward = fresh & arcs.forwardRoom;
-    const NodeSet backward = fresh.without(forward) & arcs.flowIn;
     if constexpr (std::is_same_v<Written, WholeLabels>) {
       const Amount reach = labels[v].Bottleneck;
       forward.forEach([&](int i) {
@@ -250,7 +267,6 @@ void Network::search(Record& record, Written&) {
         --unlabelledCount;
       });
     }
-    const NodeSet gained = forward | backward;
     unlabelled = unlabelled.without(gained);
     waiting = waiting | gained;
     // The sink is looked at between scans only: this scan has run to its end.

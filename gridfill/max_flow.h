@@ -206,6 +206,9 @@ struct NodeArcs {
   NodeSet forwardRoom;
   // The nodes i with Flow[i][v] > 0.
   NodeSet flowIn;
+  // The nodes i that could label v when scanned: the arc i -> v has room,
+  // or the arc v -> i carries flow (v is in i's forwardRoom or flowIn).
+  NodeSet labellers;
 };
 
 // Where the tables of a network of n nodes lie in its block, in bytes from
