@@ -26,7 +26,7 @@ constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
 // Fixed storage for the largest matrix and network; a run prepares only the
 // part its sizes need.
-gridfill::Storage storage;
+GRIDFILL_STORAGE_SECTION gridfill::Storage storage;
 
 // Not inlined, so that the report's location names the check in the run.
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {

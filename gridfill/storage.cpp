@@ -16,26 +16,29 @@ std::size_t bytesTouched(int N, int M) {
 }
 
 unsigned char* Storage::window() {
-  const auto start = reinterpret_cast<std::uintptr_t>(arena_);
+  const auto start = reinterpret_cast<std::uintptr_t>(arena_ + kPlaceSpan);
   const std::uintptr_t aligned = (start + kLargePageSize - 1) & ~(kLargePageSize - 1);
-  return arena_ + (aligned - start);
+  return arena_ + kPlaceSpan + (aligned - start);
 }
 
 Storage::Run Storage::prepareRun(int N, int M) {
-  unsigned char* const window = this->window();
-  // The same places in every run: the grid and the network there live as
-  // long as the arena, which starts all zero, as a new grid and network do.
-  Grid& grid = *std::launder(reinterpret_cast<Grid*>(window + kGridStart));
-  Network& network = *std::launder(reinterpret_cast<Network*>(window + kNetworkStart));
+  const bool large = bytesTouched(N, M) >= kLargePageWorthFrom;
+  unsigned char* const place = large ? window() : arena_;
+  // One of two places, by the run's size: the grid and the network in each
+  // live as long as the arena, which starts all zero, as a new grid and
+  // network do. Each place's own headers say what its last run used, so a
+  // run clears that, whichever place the runs between used.
+  Grid& grid = *std::launder(reinterpret_cast<Grid*>(place + kGridStart));
+  Network& network = *std::launder(reinterpret_cast<Network*>(place + kNetworkStart));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (bytesTouched(N, M) >= kLargePageWorthFrom) {
+  if (large) {
     // Only a hint: where large pages are not offered the call fails and the
     // storage is mapped page by page as usual. The block is then mapped for
     // writing at once, before anything reads it: a first read would map a
     // shared zero page that the first write splits into 4 KiB pages.
-    (void)madvise(window, kLargePageSize, MADV_HUGEPAGE);
+    (void)madvise(place, kLargePageSize, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
-    (void)madvise(window, kLargePageSize, MADV_POPULATE_WRITE);
+    (void)madvise(place, kLargePageSize, MADV_POPULATE_WRITE);
 #endif
   }
 #endif

@@ -72,8 +72,9 @@ TEST(Storage, ARunFindsNoTraceOfTheLastOne) {
   }
 }
 
-// A small run's tables and headers share one page; a large run's lie in one
-// 2 MiB-aligned window, which its large page covers.
+// A small run's tables and headers share one page at the start of the
+// storage; a large run's lie in one 2 MiB-aligned window, which its large
+// page covers, past the small runs' place.
 TEST(Storage, ARunTouchesOnePageOrOneLargePage) {
   auto storage = std::make_unique<Storage>();
   struct Case {
@@ -81,6 +82,8 @@ TEST(Storage, ARunTouchesOnePageOrOneLargePage) {
     int M;
     std::uintptr_t span;
   };
+  const auto start = reinterpret_cast<std::uintptr_t>(storage.get());
+  std::uintptr_t smallRunsEnd = start;
   for (const Case run :
        {Case{2, 2, gridfill::kPageSize}, Case{4, 4, gridfill::kPageSize},
         Case{200, 53, gridfill::kLargePageSize}, Case{126, 127, gridfill::kLargePageSize}}) {
@@ -91,6 +94,12 @@ TEST(Storage, ARunTouchesOnePageOrOneLargePage) {
                       gridfill::NetworkLayout::of(network.NodeCount).end - 1;
     EXPECT_LT(first, reinterpret_cast<std::uintptr_t>(&grid.N));
     EXPECT_EQ(first / run.span, last / run.span) << run.N << " x " << run.M;
+    if (run.span == gridfill::kPageSize) {
+      EXPECT_LT(last - start, Storage::kPlaceSpan) << run.N << " x " << run.M;
+      smallRunsEnd = std::max(smallRunsEnd, last);
+    } else {
+      EXPECT_GT(first, smallRunsEnd) << run.N << " x " << run.M;
+    }
   }
 }
 
