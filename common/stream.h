@@ -20,12 +20,12 @@ inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
 // is not read ahead, so a run never takes more of a shared pipe or console
 // than its own buffer holds.
 //
-// The block is small enough that a stream with its block fits one 4 KiB
-// page: on a virtual machine the first write to a page costs as much as
-// a dozen reads, so a larger block only moves the cost of a large input from
-// system calls to page faults, and costs a small input a page more.
+// The block is small: on a virtual machine the first write to a page costs
+// as much as a dozen reads, so a block of many pages only moves the cost of
+// a large input from system calls to page faults (a 64 KiB block took 9 of
+// them for a 34 KB input), and a stream of one or two pages shares them with
+// the program's other data.
 inline constexpr std::size_t kReadAheadSize = 2048;
-inline constexpr std::size_t kStreamPageSize = 4096;
 
 struct ReadAhead {
   unsigned char data[kReadAheadSize] = {};
@@ -33,7 +33,7 @@ struct ReadAhead {
   std::size_t end = 0;
 };
 
-struct alignas(kStreamPageSize) TextStream {
+struct TextStream {
   StreamMode mode = StreamMode::closed;
   char name[1024] = {};  // empty: the process's standard handle
   int standardHandle = 0;
@@ -51,8 +51,6 @@ struct alignas(kStreamPageSize) TextStream {
   bool inputEnded = false;
   ReadAhead ahead;  // named input files only
 };
-
-static_assert(sizeof(TextStream) == kStreamPageSize, "a stream fills one page");
 
 TextStream& standardInput();
 TextStream& standardOutput();
