@@ -42,11 +42,16 @@ struct Storage {
   gridfill::Network built;
 };
 
+// The worst case's network, as completeMatrix builds it, in `network`.
+void buildWorstCaseNetwork(gridfill::Grid& grid, gridfill::Network& network) {
+  loadWorstCase(grid);
+  gridfill::subtractKnownCells(grid);
+  gridfill::buildNetwork(grid, network);
+}
+
 void BM_MaxFlowWorstCase(benchmark::State& state) {
   auto storage = std::make_unique<Storage>();
-  loadWorstCase(storage->grid);
-  gridfill::subtractKnownCells(storage->grid);
-  gridfill::buildNetwork(storage->grid, storage->built);
+  buildWorstCaseNetwork(storage->grid, storage->built);
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
@@ -61,9 +66,7 @@ BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
 // The first step of MaxFlow alone: reading both matrices into bit sets.
 void BM_IndexArcsWorstCase(benchmark::State& state) {
   auto storage = std::make_unique<Storage>();
-  loadWorstCase(storage->grid);
-  gridfill::subtractKnownCells(storage->grid);
-  gridfill::buildNetwork(storage->grid, storage->network);
+  buildWorstCaseNetwork(storage->grid, storage->network);
   for (auto iteration : state) {
     (void)iteration;
     storage->network.indexArcs();
