@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view kVersion = CN_VERSION;
 
 bool writeOut(std::string_view piece) {
-  return host::writeAll(host::kStandardOutput, reinterpret_cast<const unsigned char*>(piece.data()),
-                        piece.size())
+  return host::writeAll(host::standardHandle(host::StandardHandle::output),
+                        reinterpret_cast<const unsigned char*>(piece.data()), piece.size())
              .code == 0;
 }
 
@@ -56,8 +56,8 @@ int answer(CommandLineRequest request, const ProgramAbout& about) {
   // A help cut short must not look like a success, for example in a script
   // that saves it.
   constexpr std::string_view kFailure = ": cannot write to standard output\n";
-  host::writeReportText(host::kStandardError, about.name.data(), about.name.size());
-  host::writeReportText(host::kStandardError, kFailure.data(), kFailure.size());
+  host::writeReportText(host::StandardHandle::error, about.name.data(), about.name.size());
+  host::writeReportText(host::StandardHandle::error, kFailure.data(), kFailure.size());
   return 1;
 }
 
@@ -65,6 +65,9 @@ int answer(CommandLineRequest request, const ProgramAbout& about) {
 
 int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
                const ProgramTraits& traits, void (*body)()) {
+  // A help that cannot be written is reported like any failed write, not
+  // ended by a signal.
+  host::ignoreWriteSignals();
   const CommandLineRequest request = requestOf(argc, argv);
   if (request != CommandLineRequest::run) return answer(request, about);
   return runProgram(traits, body);

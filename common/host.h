@@ -1,41 +1,78 @@
-// Host access: files, standard handles, console test and the mapping of the
-// host's error numbers onto the I/O codes that the reports know.
+// Host access: files, standard handles, the console test, the working
+// directory and the run lock, and the mapping of the host's own errors onto
+// the I/O codes that the reports know.
+//
+// One interface, one implementation per host family, chosen by the build:
+// host_posix.cpp (Linux) and host_windows.cpp (Windows). Everything above
+// this layer speaks I/O codes only.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "io_codes.h"
 
 namespace text::host {
 
-inline constexpr int kStandardInput = 0;
-inline constexpr int kStandardOutput = 1;
-inline constexpr int kStandardError = 2;
+// A host handle: a file descriptor, or a Windows HANDLE's value.
+using Handle = std::intptr_t;
+inline constexpr Handle kNoHandle = -1;
 
-// Host errors without a code of their own in the table (io_codes.h) are
-// reported as this base plus the host's error number, so each keeps a
-// stable, distinct code.
+enum class StandardHandle { input, output, error };
+Handle standardHandle(StandardHandle which);
+
+// Maps a host error (errno, or a Windows system error code) to an I/O code.
+// `path` is the name that was being opened, if any; it tells a missing file
+// from a missing directory. The codes that the reports name keep their
+// numbers on every host; on POSIX hosts any other error is reported as
+// kOtherErrorBase plus its number, so each keeps a stable, distinct code,
+// and on Windows as the system's own code.
+int ioCodeForError(int hostError, const char* path = nullptr);
 inline constexpr int kOtherErrorBase = 1000;
 
-// Maps a host error number (errno) to an I/O code. `path` is the name that
-// was being opened, if any; it tells a missing file from a missing directory.
-int ioCodeForError(int error, const char* path = nullptr);
-
-struct OpenResult {
-  int handle;  // -1 on failure
-  int code;    // 0 on success, otherwise the I/O code
+// How the names of a run's files are trusted.
+enum class FileRule {
+  // The user's own directory: names resolve as the host resolves them, so a
+  // link to a file elsewhere, or a named pipe, is the user's own choice.
+  ownDirectory,
+  // A directory that other users may write: a planted name must not make the
+  // run read, create or change a file elsewhere, or wait. A final symbolic
+  // link is not followed, nothing waits on a named pipe, and only a regular
+  // file with a single name is read (anything else is access denied).
+  sharedDirectory,
 };
 
-// Named files never take descriptors 0 to 2: with a standard handle closed,
-// a file opened in its place would receive what is meant for that handle
-// (a failure report in "output.txt").
+struct OpenResult {
+  Handle handle;  // kNoHandle on failure
+  int code;       // 0 on success, otherwise the I/O code
+};
 
-// Opens an existing file for reading. A directory is refused (access denied).
-OpenResult openExisting(const char* path);
-// Creates or empties a file for writing. A missing directory on the way,
-// the working directory removed included, is code 3: the file being created
-// cannot itself be missing.
-OpenResult createOrTruncate(const char* path);
+// Named files never take the place of a standard handle: with a standard
+// handle closed, a file opened in its place would receive what is meant for
+// that handle (a failure report in "output.txt").
+
+// Opens an existing file for reading, shared for reading with other
+// processes. A directory is refused (access denied).
+OpenResult openExisting(const char* path, FileRule rule);
+
+// Opens a file for writing, creating it when it is missing, shared for
+// reading; an existing file keeps its contents until emptyFile(). A missing
+// directory on the way, the working directory removed included, is code 3:
+// the file being created cannot itself be missing.
+OpenResult openForWriting(const char* path);
+// Cuts an open file to length 0; returns 0 or the I/O code.
+int emptyFile(Handle handle);
+
+// Creates `path` as a new, empty regular file for writing, readable by all
+// and writable by the owner and the group whatever the process's file mode
+// mask; a file or link of that name is removed first, never written through.
+OpenResult createFresh(const char* path);
+// Gives the file `from` the name `to`, in one step, replacing whatever had
+// that name (a link is replaced, not followed). Returns 0 or the I/O code.
+int moveOver(const char* from, const char* to);
+
+// Whether two open handles are the same file, however each was named.
+bool sameFile(Handle first, Handle second);
 
 struct TransferResult {
   std::size_t count;  // bytes transferred
@@ -44,28 +81,42 @@ struct TransferResult {
 
 // One read of at most `size` bytes; count 0 with code 0 is the end of input
 // (a broken pipe included).
-TransferResult readSome(int handle, unsigned char* buffer, std::size_t size);
+TransferResult readSome(Handle handle, unsigned char* buffer, std::size_t size);
 // Writes all `size` bytes unless a failure stops it.
-TransferResult writeAll(int handle, const unsigned char* data, std::size_t size);
+TransferResult writeAll(Handle handle, const unsigned char* data, std::size_t size);
 
-// Character device (console, /dev/null, /dev/full) or not; -1 when the
-// handle's type cannot be told.
-int isCharacterDevice(int handle);
+enum class DeviceKind {
+  character,  // a console, or a device such as the null device
+  other,      // a disk file or a pipe
+  unknown,    // the host cannot tell
+};
+DeviceKind deviceKind(Handle handle);
 
 // Closes a handle; returns 0 or the I/O code.
-int closeHandle(int handle);
+int closeHandle(Handle handle);
 
 // Makes `path` the working directory; returns 0 or the I/O code (3 when the
 // directory does not exist).
 int changeDirectory(const char* path);
 
+// Takes the lock file `path` (created when missing, under the shared
+// directory rule) for this process alone, waiting at most `milliseconds`
+// for another process to let it go; code 32 (file in use) when it does not.
+// The lock lasts until its handle is closed or the process ends.
+OpenResult lockFile(const char* path, int milliseconds);
+
 // Writes a report directly to a standard handle, ignoring failures: a report
-// is the last thing a run does and has nowhere else to go.
-void writeReportText(int handle, const char* text, std::size_t size);
+// is the last thing a run does and has nowhere else to go. Text bound for a
+// console is converted to its code page (ASCII stays as it is).
+void writeReportText(StandardHandle which, const char* text, std::size_t size);
 
 // The file name of the running executable without its directory, also
 // when the file has been removed or replaced while it runs.
 const char* executableName();
+
+// The address at which the running executable's image starts: code
+// locations are offsets from it, stable from run to run.
+std::uintptr_t imageStart();
 
 // Makes a write to a closed pipe or beyond the file size limit a failed
 // write (a broken pipe, a full disk) instead of a fatal signal.

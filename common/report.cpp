@@ -7,9 +7,6 @@
 #include "io_codes.h"
 #include "stream.h"
 
-// The start of the executable image, provided by the linker.
-extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
-
 namespace text {
 
 namespace {
@@ -67,9 +64,10 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
     exitCode = runtimeErrorNumber & 0xFF;
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
-  const int handle = traits.destination == ReportDestination::standardError ? host::kStandardError
-                                                                            : host::kStandardOutput;
-  host::writeReportText(handle, text, length);
+  host::writeReportText(traits.destination == ReportDestination::standardError
+                            ? host::StandardHandle::error
+                            : host::StandardHandle::output,
+                        text, length);
   throw RunEnded{exitCode};
 }
 
@@ -77,8 +75,7 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
 
 std::uint32_t codeLocation(const void* returnAddress) {
   const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
-  const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
-  return static_cast<std::uint32_t>(address - start);
+  return static_cast<std::uint32_t>(address - host::imageStart());
 }
 
 const char* ioErrorMessage(int code, char* buffer) {

@@ -4,6 +4,7 @@
 #include "host.h"
 #include "pending_io.h"
 #include "report.h"
+#include "shared_directory.h"
 #include "stream.h"
 
 namespace text {
@@ -38,6 +39,7 @@ int runProgram(const ProgramTraits& traits, void (*body)()) {
   // After a report the first report stands: a failure while closing now is
   // not reported.
   (void)closeStandardStreams();
+  leaveSharedDirectory();
   return exitCode;
 }
 

@@ -19,15 +19,18 @@ bool isStandardOutput(const TextStream& stream) {
   return &stream == &outputStream;
 }
 
-void resetStream(TextStream& stream, int standardHandle) {
+void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.mode = StreamMode::closed;
   stream.name[0] = '\0';
-  stream.standardHandle = standardHandle;
-  stream.handle = -1;
+  stream.standardHandle = host::standardHandle(standard);
+  stream.handle = host::kNoHandle;
+  stream.rule = host::FileRule::ownDirectory;
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;
   stream.inputEnded = false;
+  stream.emptyPending = false;
+  stream.writeFailed = false;
 }
 
 // Blanks are the bytes 0..32; a token is a run of any other bytes. The
@@ -67,13 +70,76 @@ host::TransferResult refill(TextStream& stream) {
   return {count, 0};
 }
 
+bool isNamedOutput(const TextStream& stream) {
+  return stream.mode == StreamMode::output && isNamed(stream);
+}
+
+// The other standard stream, whose file a named file must not be.
+TextStream* counterpart(const TextStream& stream) {
+  if (isStandardInput(stream)) return &outputStream;
+  if (isStandardOutput(stream)) return &inputStream;
+  return nullptr;
+}
+
+// Whether `handle`, just opened for `stream`, is the file of the other
+// standard stream.
+bool isCounterpartsFile(const TextStream& stream, host::Handle handle) {
+  const TextStream* other = counterpart(stream);
+  return other != nullptr && other->mode != StreamMode::closed && isNamed(*other) &&
+         host::sameFile(other->handle, handle);
+}
+
+void emptyIfPending(TextStream& stream) {
+  if (!stream.emptyPending) return;
+  stream.emptyPending = false;
+  if (const int code = host::emptyFile(stream.handle); code != 0) setIoError(code);
+}
+
 // Writes the buffered bytes to the handle. On failure the bytes are dropped:
-// the code is pending and the run ends at the next I/O check.
+// the code is pending and the run ends at the next I/O check; nothing more
+// is written to the stream.
 void writeOutBuffer(TextStream& stream) {
   if (stream.position == 0) return;
+  emptyIfPending(stream);
+  if (stream.writeFailed) {
+    stream.position = 0;
+    return;
+  }
   const host::TransferResult result = host::writeAll(stream.handle, stream.buffer, stream.position);
   stream.position = 0;
-  if (result.code != 0) setIoError(result.code);
+  if (result.code != 0) {
+    stream.writeFailed = true;
+    setIoError(result.code);
+  }
+}
+
+// Closes the stream's file without writing anything to it: its run ends
+// with a report before its output is due.
+void abandon(TextStream& stream) {
+  (void)host::closeHandle(stream.handle);
+  stream.handle = host::kNoHandle;
+  stream.mode = StreamMode::closed;
+  stream.emptyPending = false;
+  stream.position = 0;
+}
+
+// The name under which a replaced output file is written until it is closed.
+void replacementName(const TextStream& stream,
+                     char (&out)[sizeof TextStream::name + sizeof kReplacementSuffix]) {
+  const std::size_t length = std::strlen(stream.name);
+  std::memcpy(out, stream.name, length);
+  std::memcpy(out + length, kReplacementSuffix, sizeof kReplacementSuffix);
+}
+
+// Opens the named output file: a fresh file under the shared directory
+// rule, otherwise the file itself, not emptied yet.
+host::OpenResult openNamedOutput(const TextStream& stream) {
+  if (stream.rule == host::FileRule::sharedDirectory) {
+    char replacement[sizeof stream.name + sizeof kReplacementSuffix];
+    replacementName(stream, replacement);
+    return host::createFresh(replacement);
+  }
+  return host::openForWriting(stream.name);
 }
 
 bool readyForInput(TextStream& stream) {
@@ -104,8 +170,13 @@ TextStream& standardOutput() {
 }
 
 void resetStandardStreams() {
-  resetStream(inputStream, host::kStandardInput);
-  resetStream(outputStream, host::kStandardOutput);
+  resetStream(inputStream, host::StandardHandle::input);
+  resetStream(outputStream, host::StandardHandle::output);
+}
+
+void setFileRule(host::FileRule rule) {
+  inputStream.rule = rule;
+  outputStream.rule = rule;
 }
 
 void bind(TextStream& stream, const char* name) {
@@ -121,14 +192,24 @@ void bind(TextStream& stream, const char* name) {
 
 void openRead(TextStream& stream) {
   closeIfOpen(stream);
-  int handle = host::kStandardInput;
+  host::Handle handle = stream.standardHandle;
   if (isNamed(stream)) {
-    const host::OpenResult opened = host::openExisting(stream.name);
+    const host::OpenResult opened = host::openExisting(stream.name, stream.rule);
     if (opened.code != 0) {
       setIoError(opened.code);
       return;
     }
     handle = opened.handle;
+    if (TextStream* output = counterpart(stream); output != nullptr && isNamedOutput(*output)) {
+      if (isCounterpartsFile(stream, handle)) {
+        // The output file is this input: the run must not empty it.
+        (void)host::closeHandle(handle);
+        abandon(*output);
+        setIoError(kFileInUse);
+        return;
+      }
+      emptyIfPending(*output);
+    }
   }
   stream.handle = handle;
   stream.mode = StreamMode::input;
@@ -142,26 +223,39 @@ void openRead(TextStream& stream) {
 
 void openWrite(TextStream& stream) {
   closeIfOpen(stream);
-  int handle = host::kStandardOutput;
+  host::Handle handle = stream.standardHandle;
   if (isNamed(stream)) {
-    const host::OpenResult opened = host::createOrTruncate(stream.name);
+    const host::OpenResult opened = openNamedOutput(stream);
     if (opened.code != 0) {
       setIoError(opened.code);
       return;
     }
     handle = opened.handle;
+    if (isCounterpartsFile(stream, handle)) {
+      // The run's input is open under this name: it must not be emptied.
+      (void)host::closeHandle(handle);
+      setIoError(kFileInUse);
+      return;
+    }
   }
-  const int device = host::isCharacterDevice(handle);
-  if (device < 0) {
+  const host::DeviceKind device = host::deviceKind(handle);
+  if (device == host::DeviceKind::unknown) {
     if (isNamed(stream)) (void)host::closeHandle(handle);
     setIoError(kNotOpenForOutput);
     return;
   }
   stream.handle = handle;
   stream.mode = StreamMode::output;
-  stream.flushesEachStatement = device == 1;
+  stream.flushesEachStatement = device == host::DeviceKind::character;
   stream.position = 0;
   stream.end = 0;
+  stream.writeFailed = false;
+  // A fresh replacement file is empty already; a file of the run's own
+  // directory is emptied once it is known not to be the input.
+  const TextStream* input = counterpart(stream);
+  const bool inputOpen = input != nullptr && input->mode == StreamMode::input;
+  stream.emptyPending = isNamed(stream) && stream.rule == host::FileRule::ownDirectory;
+  if (inputOpen) emptyIfPending(stream);
 }
 
 void close(TextStream& stream) {
@@ -169,12 +263,22 @@ void close(TextStream& stream) {
     setIoError(kStreamNotOpen);
     return;
   }
-  if (stream.mode == StreamMode::output) writeOutBuffer(stream);
+  if (stream.mode == StreamMode::output) {
+    emptyIfPending(stream);
+    writeOutBuffer(stream);
+  }
   if (isNamed(stream)) {
     const int code = host::closeHandle(stream.handle);
     if (code != 0) setIoError(code);
+    if (stream.mode == StreamMode::output && stream.rule == host::FileRule::sharedDirectory) {
+      // The new file takes the name, whatever it named before: the whole
+      // answer, or the prefix that a failed write left.
+      char replacement[sizeof stream.name + sizeof kReplacementSuffix];
+      replacementName(stream, replacement);
+      if (const int moved = host::moveOver(replacement, stream.name); moved != 0) setIoError(moved);
+    }
   }
-  stream.handle = -1;
+  stream.handle = host::kNoHandle;
   stream.mode = StreamMode::closed;
   stream.position = 0;
   stream.end = 0;

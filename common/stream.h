@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "host.h"
+
 namespace text {
 
 enum class StreamMode { closed, input, output };
@@ -36,8 +38,10 @@ struct ReadAhead {
 struct TextStream {
   StreamMode mode = StreamMode::closed;
   char name[1024] = {};  // empty: the process's standard handle
-  int standardHandle = 0;
-  int handle = -1;
+  host::Handle standardHandle = host::kNoHandle;
+  host::Handle handle = host::kNoHandle;
+  // How far the name of a named file is trusted (setFileRule).
+  host::FileRule rule = host::FileRule::ownDirectory;
   // The flush action: true for a stream open for output on a character
   // device, whose buffer is written out at the end of every write statement.
   bool flushesEachStatement = false;
@@ -49,6 +53,16 @@ struct TextStream {
   // again. A console would otherwise wait for one more end-of-input key at
   // every later read; a file or pipe would deliver nothing again anyway.
   bool inputEnded = false;
+  // A named output file in the run's own directory is opened without
+  // emptying it, and emptied only once it is known not to be the run's
+  // input: at once when the input is already open, otherwise when the input
+  // is opened, and at the latest when the first bytes are written out or the
+  // stream is closed. A run whose output is its input ends with code 32
+  // before anything is emptied.
+  bool emptyPending = false;
+  // Once a write-out has failed nothing more is written to the stream in
+  // the run, so what reached the file is a prefix of what was written.
+  bool writeFailed = false;
   ReadAhead ahead;  // named input files only
 };
 
@@ -57,6 +71,13 @@ TextStream& standardOutput();
 
 // Puts both standard streams back into their state at program start.
 void resetStandardStreams();
+
+// How both standard streams treat the names of their files from now on.
+// Under the shared directory rule (host.h) an output file is replaced, not
+// rewritten: it is written under the name with kReplacementSuffix added,
+// which takes the file's own name when the stream is closed.
+void setFileRule(host::FileRule rule);
+inline constexpr char kReplacementSuffix[] = ".new";
 
 // Sets the file name of a closed stream; nothing is opened.
 void bind(TextStream& stream, const char* name);

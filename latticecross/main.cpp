@@ -3,10 +3,10 @@
 // ends, "POINT" and a shared end point or the crossing point, or "NONE". Both
 // files are in the directory fixed at build time (work_directory.h).
 #include "command_line.h"
-#include "host.h"
 #include "io_check.h"
 #include "lattice.h"
 #include "real_text.h"
+#include "shared_directory.h"
 #include "statements.h"
 #include "work_directory.h"
 
@@ -57,11 +57,10 @@ void answerOneInput() {
   latticecross::IntSegment& S1 = question.S1;
   latticecross::IntSegment& S2 = question.S2;
 
-  // A failed change stays pending: the check after the open reports it, or
-  // the open's own code when "input.txt" is missing here as well.
-  if (const int code = text::host::changeDirectory(latticecross::kWorkDirectory); code != 0) {
-    text::setIoError(code);
-  }
+  // The directory is shared by a group, one run at a time. A failure stays
+  // pending: the check after the open reports it, or the open's own code
+  // when "input.txt" cannot be opened here either.
+  text::enterSharedDirectory(latticecross::kWorkDirectory);
 
   text::TextStream& in = text::standardInput();
   text::TextStream& out = text::standardOutput();

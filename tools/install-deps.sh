@@ -4,12 +4,16 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgmp-dev python3 mandoc man-db dpkg-dev clang-tidy cppcheck)
-# The package test checks the Debian package with lintian.
-packages+=(lintian)
+# The package test checks the Debian package with lintian; strace injects
+# failed writes into black-box runs.
+packages+=(lintian strace)
 # The software extended reals, natively and in the aarch64 cross build run
 # under qemu (arm64 libraries from the multiarch archive).
 packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user
            libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64)
+# The Windows x86-64 build (MinGW-w64, GoogleTest built from its sources)
+# and wine to run it and its tests.
+packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then

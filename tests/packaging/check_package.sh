@@ -113,6 +113,7 @@ touch "$dir/output.txt"
 maintainer_script postrm purge
 [[ -f $dir/output.txt && -e $work/group ]] || fail "purging removed a directory that was not empty"
 rm "$dir/output.txt"
+touch "$dir/.lock"
 touch "$work/members"
 maintainer_script postrm purge 2>/dev/null || fail "purging failed while the group has users"
 [[ ! -e $dir && -e $work/group ]] || fail "purging removed a group that has users, or kept the empty directory"

@@ -80,6 +80,13 @@ class Case:
     file_size_limit: Optional[int] = None               # `ulimit -f` for the run, in bytes
     remove_workdir: bool = False                        # the run starts in a removed directory
     executable_gone: Optional[str] = None               # "deleted" or "replaced" once started
+    user: Optional[tuple] = None                        # (uid, gid): run as this user (as root)
+    umask: Optional[int] = None                         # the run's file mode mask
+    wrapper: list = field(default_factory=list)         # a command the run is started under
+                                                        # (a fault injector; native runs only)
+    stdout_closed_pipe: bool = False                    # standard output a pipe nobody reads
+    after: Optional[Callable[[str], None]] = None       # further checks of the directory
+                                                        # afterwards (raise AssertionError)
 
 
 def show(data) -> str:
@@ -114,6 +121,11 @@ def run_case(executable: str, case: Case) -> list:
         if case.stdout_path:
             sink = open(os.path.join(directory, case.stdout_path), "wb")
             stdout_target = sink
+        if case.stdout_closed_pipe:
+            reader, writer = os.pipe()
+            os.close(reader)
+            sink = os.fdopen(writer, "wb")
+            stdout_target = sink
         if case.executable_gone:
             # A copy under the same name, so that the reports name the same module.
             copy = os.path.join(temporary, "started", os.path.basename(executable))
@@ -121,7 +133,8 @@ def run_case(executable: str, case: Case) -> list:
             shutil.copy2(executable, copy)
             executable = copy
         try:
-            result = run_program([*EMULATOR, executable, *case.args], case, directory, stdout_target)
+            result = run_program([*case.wrapper, *EMULATOR, executable, *case.args], case, directory,
+                                 stdout_target)
         finally:
             if sink:
                 sink.close()
@@ -145,6 +158,11 @@ def run_case(executable: str, case: Case) -> list:
                 content = handle.read()
             if not same(expected, content):
                 problems.append("%s: expected %s, got %r" % (name, show(expected), content))
+        if case.after:
+            try:
+                case.after(directory)
+            except AssertionError as failed:
+                problems.append("afterwards: %s" % failed)
     except subprocess.TimeoutExpired:
         problems.append("timed out")
     finally:
@@ -172,10 +190,16 @@ def run_program(command: list, case: Case, directory: str, stdout_target):
 
     stdin = subprocess.DEVNULL if 0 in case.closed else subprocess.PIPE
     given = None if 0 in case.closed else case.stdin
+    identity = {}
+    if case.user:
+        uid, gid = case.user
+        identity = {"user": uid, "group": gid, "extra_groups": [gid]}
+    if case.umask is not None:
+        identity["umask"] = case.umask
     with subprocess.Popen(command, stdin=stdin, stdout=stdout_target, stderr=subprocess.PIPE,
-                          cwd=directory, preexec_fn=prepare_child) as process:
+                          cwd=directory, preexec_fn=prepare_child, **identity) as process:
         # Popen returns once the program has started from its file.
-        executable = command[len(EMULATOR)]
+        executable = command[len(case.wrapper) + len(EMULATOR)]
         if case.executable_gone == "deleted":
             os.unlink(executable)
         elif case.executable_gone == "replaced":
@@ -219,6 +243,13 @@ def main() -> int:
         if case.executable_gone and EMULATOR:
             # The emulator opens the program file only after it has started.
             print("SKIP %s (the program runs under an emulator)" % case.name)
+            continue
+        if case.wrapper and (EMULATOR or not shutil.which(case.wrapper[0])):
+            # The injector counts the emulator's own system calls.
+            print("SKIP %s (no %s for a native run)" % (case.name, case.wrapper[0]))
+            continue
+        if case.user and not is_root:
+            print("SKIP %s (running as another user needs root)" % case.name)
             continue
         problems = run_case(env["executable"], case)
         if problems:

@@ -86,4 +86,11 @@ def cases(env):
         case("version to a full device", ["--version"], with_old, untouched,
              stdout_path="/dev/full",
              stderr=(program + ": cannot write to standard output\n").encode(), exit=1),
+        # Audit: a closed pipe and the file size limit ended these runs by a
+        # signal, with no word.
+        case("help to a closed pipe", ["--help"], with_old, untouched, stdout_closed_pipe=True,
+             stderr=(program + ": cannot write to standard output\n").encode(), exit=1),
+        Case("version beyond the file size limit", args=["--version"], file_size_limit=0,
+             stdout_path="v", stderr=(program + ": cannot write to standard output\n").encode(),
+             exit=1, expect_files={"v": b""}),
     ]

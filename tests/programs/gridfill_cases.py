@@ -1,4 +1,5 @@
 """gridfill: sizes, sums and cells in input.txt; the completed matrix or -1 in output.txt."""
+import errno
 import os
 
 from blackbox import Case, exception_report, io_report
@@ -145,4 +146,27 @@ def cases(env):
     table.append(Case("a longer old output.txt is emptied",
                       files={"input.txt": numbers(1, 1, 7, 7, -1), "output.txt": b"x" * 500},
                       expect_files={"output.txt": matrix([[7]])}))
+    # Audit: with output.txt another name of input.txt, the run emptied its
+    # own input and exited 0. output.txt is made first, so it is emptied only
+    # once input.txt is open and known to be another file.
+    given = numbers(1, 1, 7, 7, -1)
+    for kind, link in (("symbolic link", os.symlink), ("hard link", os.link)):
+        table.append(Case("output.txt a %s to input.txt" % kind, files={"input.txt": given},
+                          setup=lambda d, link=link: link(os.path.join(d, "input.txt"),
+                                                          os.path.join(d, "output.txt")),
+                          stderr=io_report(32, MODULE), exit=1, expect_files={"input.txt": given}))
+    # Audit: with the second of several write-outs failing once, the run
+    # went on writing the rest, and output.txt looked complete. A failed
+    # write ends all writing: output.txt is the answer's first block.
+    twelve = [[100 * i + j for j in range(12)] for i in range(12)]
+    answer = matrix(twelve)
+    assert len(answer) > 3 * 128
+    table.append(Case("the second write-out fails once",
+                      files={"input.txt": numbers(12, 12, *[sum(row) for row in twelve],
+                                                  *[sum(col) for col in zip(*twelve)],
+                                                  *[cell for row in twelve for cell in row])},
+                      wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
+                               "-e", "inject=write:error=EIO:when=2"],
+                      stderr=io_report(1000 + errno.EIO, MODULE), exit=1,
+                      expect_files={"output.txt": answer[:128]}))
     return table

@@ -10,3 +10,11 @@ endfunction()
 add_latticecross_blackbox_test(workdir latticecross_test_workdir)
 add_latticecross_blackbox_test(missing latticecross_missing_workdir)
 add_latticecross_blackbox_test(absent latticecross_absent_workdir)
+
+# Two members' runs at the same moment in the shared directory.
+add_test(NAME mailbox.latticecross
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/mailbox.py
+          $<TARGET_FILE:latticecross_test_workdir>
+          $<TARGET_PROPERTY:latticecross_test_workdir,LATTICECROSS_WORKDIR>)
+# It fills the working directory that the build's other tests use too.
+set_tests_properties(mailbox.latticecross PROPERTIES RESOURCE_LOCK latticecross-test-workdir)

@@ -13,6 +13,9 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
 """
 import os
 import shutil
+import stat
+import subprocess
+import sys
 
 from blackbox import ABSENT, Case, io_report
 
@@ -113,7 +116,7 @@ def workdir_cases(workdir):
         return setup
 
     def case(name, input_bytes=None, answer=None, code=None, old_output=None, extra=None,
-             expect_output=None):
+             expect_output=None, **more):
         if code is not None:
             stdout, exit_code = report(code), 1
             expected = old_output if old_output is not None else ABSENT
@@ -123,11 +126,13 @@ def workdir_cases(workdir):
         # A decoy input in the directory the program starts in: it must not
         # be read, and no output may appear there.
         expect_files = {"output.txt": ABSENT}
+        if isinstance(expect_output, bytes):
+            expected = expect_output
         if expect_output is not NOT_A_FILE:
             expect_files[output] = expected
         return Case(name, files={"input.txt": b"7 7 7 7 7 7 7 7"},
                     setup=prepare(input_bytes, old_output, extra), stdout=stdout, exit=exit_code,
-                    expect_files=expect_files)
+                    expect_files=expect_files, **more)
 
     table = [case("answer for %r" % given, given, answer) for given, answer in ANSWERS]
     for token in MALFORMED:
@@ -143,11 +148,140 @@ def workdir_cases(workdir):
         case("output.txt cannot be created", b"0 0 2 2 0 0 2 2", code=5,
              extra=lambda d: os.mkdir(os.path.join(d, "output.txt")), expect_output=NOT_A_FILE),
         case("old longer output.txt replaced", b"0 0 2 0 0 1 2 1", b"NONE", old_output=OLD_OUTPUT),
-        case("output.txt on a full device", b"0 0 2 0 0 1 2 1", code=101,
-             extra=lambda d: os.symlink("/dev/full", os.path.join(d, "output.txt")),
-             expect_output=NOT_A_FILE),
+        # The answer that could not be written leaves an empty output.txt,
+        # never the old answer, which would look like this run's.
+        case("output.txt beyond the file size limit", b"0 0 2 0 0 1 2 1", code=101,
+             old_output=OLD_OUTPUT, file_size_limit=0, expect_output=b""),
     ]
+    table += shared_directory_cases(workdir, prepare)
     return table
+
+
+SECRET = b"0 0 2 2 0 0 2 2\n"  # another user's file, outside the working directory
+ANSWER_INPUT = b"4 0 0 0 2 0 6 0"
+ANSWER = b"SEGMENT 2 0 4 0\r\n"
+
+
+def shared_directory_cases(workdir, prepare):
+    """The working directory is shared by a group: whatever a member plants
+    there, a run never reads, creates or changes a file elsewhere, never
+    waits on it, and takes its turn with the other runs."""
+    output = os.path.join(workdir, "output.txt")
+
+    def planted(make, input_bytes=ANSWER_INPUT):
+        """Puts `secret` in the directory the run starts in (outside the
+        working directory), then lets `make(workdir, secret)` plant names."""
+        def setup(started_in):
+            prepare(input_bytes)(started_in)
+            secret = os.path.join(started_in, "secret")
+            with open(secret, "wb") as handle:
+                handle.write(SECRET)
+            os.chmod(secret, 0o600)
+            make(workdir, secret)
+        return setup
+
+    def link(name, target_of=lambda secret: secret):
+        return lambda w, secret: os.symlink(target_of(secret), os.path.join(w, name))
+
+    def hard_link(name):
+        return lambda w, secret: os.link(secret, os.path.join(w, name))
+
+    def fifo(name):
+        return lambda w, _secret: os.mkfifo(os.path.join(w, name))
+
+    def answered(name, make, **more):
+        return Case(name, setup=planted(make), **more,
+                    expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ANSWER,
+                                  "output.txt": ABSENT})
+
+    def refused(name, make, input_bytes=None):
+        return Case(name, setup=planted(make, input_bytes), stdout=report(5), exit=1,
+                    expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ABSENT,
+                                  "output.txt": ABSENT})
+
+    def elsewhere(secret):
+        return os.path.join(os.path.dirname(secret), "elsewhere")
+
+    def modes(expected):
+        def check(_started_in):
+            for name, mode in expected.items():
+                info = os.lstat(os.path.join(workdir, name))
+                assert stat.S_ISREG(info.st_mode), name + " is not a regular file"
+                assert stat.S_IMODE(info.st_mode) == mode, "%s has mode %o, not %o" % (
+                    name, stat.S_IMODE(info.st_mode), mode)
+            assert not os.path.lexists(output + ".new"), "output.txt.new left behind"
+        return check
+
+    def other_member_wrote_last(_started_in):
+        # Another member's run (umask 022) left output.txt and input.txt,
+        # readable but not writable by the group; the directory is the
+        # group's, as the package makes it.
+        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(_started_in)
+        os.chown(workdir, 0, MEMBER[1])
+        os.chmod(workdir, 0o2775)
+        for name in ("input.txt", "output.txt"):
+            os.chown(os.path.join(workdir, name), OTHER_MEMBER, MEMBER[1])
+            os.chmod(os.path.join(workdir, name), 0o644)
+
+    return [
+        # Audit: a planted link made a member's run write its answer into
+        # another member's file, or create one in their home.
+        answered("output.txt a link to another user's file", link("output.txt")),
+        answered("output.txt a dangling link", link("output.txt", elsewhere)),
+        answered("output.txt a hard link to another user's file", hard_link("output.txt")),
+        answered("output.txt.new a link to another user's file", link("output.txt.new")),
+        answered("output.txt a named pipe", fifo("output.txt")),
+        # Audit: a planted link made a run read another user's private file;
+        # a pipe or an endless device made it wait for ever.
+        refused("input.txt a link to another user's file", link("input.txt")),
+        refused("input.txt a hard link to another user's file", hard_link("input.txt")),
+        refused("input.txt a named pipe", fifo("input.txt")),
+        refused("input.txt a link to an endless device", link("input.txt", lambda _s: "/dev/zero")),
+        refused("the lock a dangling link", link(".lock", elsewhere), ANSWER_INPUT),
+        # A run never destroys its own input: output.txt is replaced.
+        Case("output.txt a link to input.txt", setup=planted(link("output.txt", lambda _s: "input.txt")),
+             expect_files={output: ANSWER, os.path.join(workdir, "input.txt"): ANSWER_INPUT}),
+        # Members take turns whatever their file mode mask.
+        Case("the answer replaces output.txt readable by all, whatever the umask",
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), umask=0o077,
+             expect_files={output: ANSWER}, after=modes({"output.txt": 0o664, ".lock": 0o660})),
+        Case("a member replaces the files another member wrote last", user=MEMBER,
+             setup=other_member_wrote_last, expect_files={output: ANSWER},
+             after=modes({"output.txt": 0o664})),
+        # One run at a time: a run waits while another holds the directory,
+        # and gives up with code 32 when it holds it too long.
+        Case("a run waits for the run before it", setup=holding_lock(workdir, prepare, 0.5),
+             expect_files={output: ANSWER}),
+        Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+    ]
+
+
+# A member of the directory's group, and another member, for the runs as
+# another user (root only).
+MEMBER = (65534, 65534)
+OTHER_MEMBER = 1
+
+
+def holding_lock(workdir, prepare, seconds):
+    """Another run holds the directory for `seconds` from the start of the case."""
+    def setup(started_in):
+        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
+        holder = subprocess.Popen(
+            [sys.executable, "-c",
+             "import fcntl, sys, time\n"
+             "lock = open(sys.argv[1], 'a')\n"
+             "fcntl.flock(lock, fcntl.LOCK_EX)\n"
+             "print('held', flush=True)\n"
+             "time.sleep(float(sys.argv[2]))\n",
+             os.path.join(workdir, ".lock"), str(seconds)],
+            stdout=subprocess.PIPE)
+        assert holder.stdout.readline() == b"held\n"
+        HOLDERS.append(holder)
+    return setup
+
+
+HOLDERS = []  # lock holders still running; they end by themselves
 
 
 def missing_workdir_cases(workdir, parent_exists):

@@ -124,4 +124,19 @@ def cases(env):
         # input.txt is looked for first, and is not found there.
         Case("working directory removed", remove_workdir=True, stderr=io_report(2, MODULE), exit=1),
     ]
+    # Audit: with output.txt another name of input.txt, the run emptied its
+    # own input and wrote the answer into it. Now it ends with code 32
+    # before anything is emptied.
+    given = numbers(0, 0, 2, 2, 0, 2, 2, 0)
+    for kind, make in OTHER_NAMES.items():
+        table.append(Case("output.txt a %s to input.txt" % kind, files={"input.txt": given},
+                          setup=make, stderr=io_report(32, MODULE), exit=1,
+                          expect_files={"input.txt": given}))
     return table
+
+
+# Ways to give input.txt a second name, output.txt.
+OTHER_NAMES = {
+    "symbolic link": lambda d: os.symlink("input.txt", os.path.join(d, "output.txt")),
+    "hard link": lambda d: os.link(os.path.join(d, "input.txt"), os.path.join(d, "output.txt")),
+}

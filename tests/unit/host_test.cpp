@@ -60,11 +60,11 @@ TEST_F(HostFiles, MissingDirectoryIsCode3) {
   ASSERT_EQ(mkdir(removed.c_str(), 0700), 0);
   ASSERT_EQ(text::host::changeDirectory(removed.c_str()), 0);
   ASSERT_EQ(rmdir(removed.c_str()), 0);
-  const text::host::OpenResult created = text::host::createOrTruncate("output.txt");
+  const text::host::OpenResult created = text::host::openForWriting("output.txt");
   EXPECT_EQ(created.code, 3);
   EXPECT_EQ(created.handle, -1);
   // Reading there finds no file.
-  EXPECT_EQ(text::host::openExisting("input.txt").code, 2);
+  EXPECT_EQ(text::host::openExisting("input.txt", text::host::FileRule::ownDirectory).code, 2);
 }
 
 TEST_F(HostFiles, NamedFilesNeverTakeAStandardHandle) {
@@ -73,9 +73,9 @@ TEST_F(HostFiles, NamedFilesNeverTakeAStandardHandle) {
   ASSERT_GE(savedInput, 0);
   ASSERT_EQ(close(0), 0);
   const text::host::OpenResult created =
-      text::host::createOrTruncate((directory_ + "/output.txt").c_str());
-  const text::host::OpenResult opened =
-      text::host::openExisting((directory_ + "/output.txt").c_str());
+      text::host::openForWriting((directory_ + "/output.txt").c_str());
+  const text::host::OpenResult opened = text::host::openExisting(
+      (directory_ + "/output.txt").c_str(), text::host::FileRule::ownDirectory);
   ASSERT_EQ(dup2(savedInput, 0), 0);
   close(savedInput);
   EXPECT_EQ(created.code, 0);

@@ -1,0 +1,29 @@
+// A working directory that a group of users shares as one mailbox: each run
+// reads the "input.txt" that is there and leaves its answer in "output.txt",
+// which the next run replaces.
+//
+// Such a directory is not the run's own. Its files are opened under the
+// shared directory rule (host.h), so nothing that a member plants there is
+// followed or waited on, and the output file is replaced rather than
+// rewritten in place. And one run at a time holds it: a run's read,
+// computation and write are one step for every other run, so an answer is
+// never a mix of two runs' answers.
+#pragma once
+
+namespace text {
+
+// How long a run waits for the run before it to leave the directory; a run
+// takes milliseconds, so a longer wait means one that hangs.
+inline constexpr int kTurnWaitMilliseconds = 3000;
+
+// Makes `path` the working directory and waits for this run's turn there,
+// holding the directory until leaveSharedDirectory(). A failure only sets the
+// pending I/O code (3 for a missing directory, 32 when another run holds the
+// directory for longer than the wait): the run goes on in the unchanged
+// working directory, and its first I/O check reports the failure.
+void enterSharedDirectory(const char* path);
+
+// Lets the next run in (the run's end: its output file is closed).
+void leaveSharedDirectory();
+
+}  // namespace text
