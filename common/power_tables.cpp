@@ -26,35 +26,35 @@ extern constinit const Extended kPowersT1[32] = {
     extendedFromParts(0xB5E620F480000000, -17),  // 10^14
     extendedFromParts(0xE35FA931A0000000, -14),  // 10^15
     extendedFromParts(0x8E1BC9BF04000000, -10),  // 10^16
-    extendedFromParts(0xB1A2BC2EC5000000, -7),  // 10^17
-    extendedFromParts(0xDE0B6B3A76400000, -4),  // 10^18
-    extendedFromParts(0x8AC7230489E80000, 0),  // 10^19
-    extendedFromParts(0xAD78EBC5AC620000, 3),  // 10^20
-    extendedFromParts(0xD8D726B7177A8000, 6),  // 10^21
-    extendedFromParts(0x878678326EAC9000, 10),  // 10^22
-    extendedFromParts(0xA968163F0A57B400, 13),  // 10^23
-    extendedFromParts(0xD3C21BCECCEDA100, 16),  // 10^24
-    extendedFromParts(0x84595161401484A0, 20),  // 10^25
-    extendedFromParts(0xA56FA5B99019A5C8, 23),  // 10^26
-    extendedFromParts(0xCECB8F27F4200F3A, 26),  // 10^27
-    extendedFromParts(0x813F3978F8940984, 30),  // 10^28
-    extendedFromParts(0xA18F07D736B90BE5, 33),  // 10^29
-    extendedFromParts(0xC9F2C9CD04674EDF, 36),  // 10^30
-    extendedFromParts(0xFC6F7C4045812296, 39),  // 10^31
+    extendedFromParts(0xB1A2BC2EC5000000, -7),   // 10^17
+    extendedFromParts(0xDE0B6B3A76400000, -4),   // 10^18
+    extendedFromParts(0x8AC7230489E80000, 0),    // 10^19
+    extendedFromParts(0xAD78EBC5AC620000, 3),    // 10^20
+    extendedFromParts(0xD8D726B7177A8000, 6),    // 10^21
+    extendedFromParts(0x878678326EAC9000, 10),   // 10^22
+    extendedFromParts(0xA968163F0A57B400, 13),   // 10^23
+    extendedFromParts(0xD3C21BCECCEDA100, 16),   // 10^24
+    extendedFromParts(0x84595161401484A0, 20),   // 10^25
+    extendedFromParts(0xA56FA5B99019A5C8, 23),   // 10^26
+    extendedFromParts(0xCECB8F27F4200F3A, 26),   // 10^27
+    extendedFromParts(0x813F3978F8940984, 30),   // 10^28
+    extendedFromParts(0xA18F07D736B90BE5, 33),   // 10^29
+    extendedFromParts(0xC9F2C9CD04674EDF, 36),   // 10^30
+    extendedFromParts(0xFC6F7C4045812296, 39),   // 10^31
 };
 
 // T2[j] = 10^(32*j)
 extern constinit const Extended kPowersT2[16] = {
-    extendedFromParts(0x8000000000000000, -63),  // unused
-    extendedFromParts(0x9DC5ADA82B70B59E, 43),  // 10^32
-    extendedFromParts(0xC2781F49FFCFA6D5, 149),  // 10^64
-    extendedFromParts(0xEFB3AB16C59B14A3, 255),  // 10^96
-    extendedFromParts(0x93BA47C980E98CE0, 362),  // 10^128
-    extendedFromParts(0xB616A12B7FE617AA, 468),  // 10^160
-    extendedFromParts(0xE070F78D3927556B, 574),  // 10^192
-    extendedFromParts(0x8A5296FFE33CC930, 681),  // 10^224
-    extendedFromParts(0xAA7EEBFB9DF9DE8E, 787),  // 10^256
-    extendedFromParts(0xD226FC195C6A2F8C, 893),  // 10^288
+    extendedFromParts(0x8000000000000000, -63),   // unused
+    extendedFromParts(0x9DC5ADA82B70B59E, 43),    // 10^32
+    extendedFromParts(0xC2781F49FFCFA6D5, 149),   // 10^64
+    extendedFromParts(0xEFB3AB16C59B14A3, 255),   // 10^96
+    extendedFromParts(0x93BA47C980E98CE0, 362),   // 10^128
+    extendedFromParts(0xB616A12B7FE617AA, 468),   // 10^160
+    extendedFromParts(0xE070F78D3927556B, 574),   // 10^192
+    extendedFromParts(0x8A5296FFE33CC930, 681),   // 10^224
+    extendedFromParts(0xAA7EEBFB9DF9DE8E, 787),   // 10^256
+    extendedFromParts(0xD226FC195C6A2F8C, 893),   // 10^288
     extendedFromParts(0x81842F29F2CCE376, 1000),  // 10^320
     extendedFromParts(0x9FA42700DB900AD2, 1106),  // 10^352
     extendedFromParts(0xC4C5E310AEF8AA17, 1212),  // 10^384
@@ -65,12 +65,12 @@ extern constinit const Extended kPowersT2[16] = {
 
 // T3[m] = 10^(512*m)
 extern constinit const Extended kPowersT3[10] = {
-    extendedFromParts(0x8000000000000000, -63),  // unused
-    extendedFromParts(0xE319A0AEA60E91C7, 1637),  // 10^512
-    extendedFromParts(0xC976758681750C17, 3338),  // 10^1024
-    extendedFromParts(0xB2B8353B3993A7E4, 5039),  // 10^1536
-    extendedFromParts(0x9E8B3B5DC53D5DE5, 6740),  // 10^2048
-    extendedFromParts(0x8CA554C020A1F0A6, 8441),  // 10^2560
+    extendedFromParts(0x8000000000000000, -63),    // unused
+    extendedFromParts(0xE319A0AEA60E91C7, 1637),   // 10^512
+    extendedFromParts(0xC976758681750C17, 3338),   // 10^1024
+    extendedFromParts(0xB2B8353B3993A7E4, 5039),   // 10^1536
+    extendedFromParts(0x9E8B3B5DC53D5DE5, 6740),   // 10^2048
+    extendedFromParts(0x8CA554C020A1F0A6, 8441),   // 10^2560
     extendedFromParts(0xF9895D25D88B5A8B, 10141),  // 10^3072
     extendedFromParts(0xDD5DC8A2BF27F3F8, 11842),  // 10^3584
     extendedFromParts(0xC46052028A20979B, 13543),  // 10^4096

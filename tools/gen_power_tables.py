@@ -44,12 +44,17 @@ def literal(k):
 
 
 def table(name, count, step, first, comment):
-    lines = ["// %s" % comment,
-             "extern constinit const Extended %s[%d] = {" % (name, count)]
+    entries = []
     for index in range(count):
         k = index * step if index >= first else 0
         note = "10^%d" % k if index >= first else "unused"
-        lines.append("    %s,  // %s" % (literal(k), note))
+        entries.append(("    %s," % literal(k), note))
+    # The notes line up two blanks after the longest entry, as clang-format
+    # aligns trailing comments, so the file needs no reformatting.
+    column = max(len(code) for code, _ in entries) + 2
+    lines = ["// %s" % comment,
+             "extern constinit const Extended %s[%d] = {" % (name, count)]
+    lines += ["%s// %s" % (code.ljust(column), note) for code, note in entries]
     lines.append("};")
     return "\n".join(lines)
 

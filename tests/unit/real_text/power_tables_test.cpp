@@ -38,7 +38,8 @@ TEST(PowerTables, ExactModelRoundsAsTheHardwareDoes) {
   using exact::Binary;
   const Binary one = exact::fromInteger(1);
   EXPECT_TRUE(exact::same(exact::divide(one, exact::fromInteger(10)), text::Extended{1.0} / 10));
-  EXPECT_TRUE(exact::same(exact::divide(exact::fromInteger(2), exact::fromInteger(3)), text::Extended{2.0} / 3));
+  EXPECT_TRUE(exact::same(exact::divide(exact::fromInteger(2), exact::fromInteger(3)),
+                          text::Extended{2.0} / 3));
   // 2^64 + 1 is a tie between 2^64 and 2^64 + 2 and goes to the even 2^64;
   // 2^64 + 3 goes up to 2^64 + 4.
   const text::Extended twoTo64 = opaque<text::Extended>(18446744073709551616.0);

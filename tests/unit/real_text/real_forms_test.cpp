@@ -125,16 +125,16 @@ TEST_P(RealTokens, ConvertOrNot) {
 INSTANTIATE_TEST_SUITE_P(
     Syntax, RealTokens,
     ::testing::Values(
-        Token{"1e3", 1000}, Token{"1E+3", 1000}, Token{"1e-0", 1}, Token{".5", 0.5},
-        Token{"5.", 5}, Token{"-0", -0.0}, Token{"+0", 0}, Token{"-.0e7", -0.0}, Token{".", 0},
-        Token{"e5", 0}, Token{"-e5", -0.0}, Token{"+.", 0}, Token{"007.500", 7.5},
-        Token{"-12.25E2", -1225}, Token{"1e0000000000000000000003", 1000},
-        Token{"1e", std::nullopt}, Token{"e", std::nullopt}, Token{"1,5", std::nullopt},
-        Token{"1..2", std::nullopt}, Token{"+", std::nullopt}, Token{"-", std::nullopt},
-        Token{"--1", std::nullopt}, Token{"1e+", std::nullopt}, Token{"1e3.5", std::nullopt},
-        Token{"1.2.3", std::nullopt}, Token{"0x10", std::nullopt}, Token{"$10", std::nullopt},
-        Token{"1 ", std::nullopt}, Token{"inf", std::nullopt}, Token{"nan", std::nullopt},
-        Token{"1d3", std::nullopt}, Token{"1e3e3", std::nullopt}, Token{"+-1", std::nullopt},
+        Token{"1e3", 1000}, Token{"1E+3", 1000}, Token{"1e-0", 1}, Token{".5", 0.5}, Token{"5.", 5},
+        Token{"-0", -0.0}, Token{"+0", 0}, Token{"-.0e7", -0.0}, Token{".", 0}, Token{"e5", 0},
+        Token{"-e5", -0.0}, Token{"+.", 0}, Token{"007.500", 7.5}, Token{"-12.25E2", -1225},
+        Token{"1e0000000000000000000003", 1000}, Token{"1e", std::nullopt},
+        Token{"e", std::nullopt}, Token{"1,5", std::nullopt}, Token{"1..2", std::nullopt},
+        Token{"+", std::nullopt}, Token{"-", std::nullopt}, Token{"--1", std::nullopt},
+        Token{"1e+", std::nullopt}, Token{"1e3.5", std::nullopt}, Token{"1.2.3", std::nullopt},
+        Token{"0x10", std::nullopt}, Token{"$10", std::nullopt}, Token{"1 ", std::nullopt},
+        Token{"inf", std::nullopt}, Token{"nan", std::nullopt}, Token{"1d3", std::nullopt},
+        Token{"1e3e3", std::nullopt}, Token{"+-1", std::nullopt},
         // A zero with an exponent of 5120 or more is a zero with the
         // token's sign (audit: it read as an infinity); exponents of -5120
         // and less give 0 whatever the digits; longer exponents behave like
