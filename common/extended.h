@@ -8,13 +8,19 @@
 //     code is what the compiler makes of plain arithmetic;
 //   - a software value type elsewhere, each operation computed by GNU MPFR
 //     at the format's precision and exponent range.
-// Code that computes with reals uses only what both backends provide: the
-// arithmetic operators and comparisons, construction from integers and
-// doubles, and the functions below; never the byte layout of the type, never
-// a `long double` literal (on other machines it means another value).
+// What both promise is the concept ExtendedReal below, checked for whichever
+// backend the build compiles. Code that computes with reals uses only that;
+// never the byte layout of the type, never a `long double` literal (on other
+// machines it means another value).
+//
+// The fault flags, like any working state of a backend, belong to the calling
+// thread, as the x87 unit's own flags do.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace text {
 
@@ -35,6 +41,16 @@ inline constexpr unsigned kInvalidFlag = 0x01;
 inline constexpr unsigned kZeroDivideFlag = 0x04;
 inline constexpr unsigned kOverflowFlag = 0x08;
 
+// 128-bit integers, for exact products of 64-bit values and for numerators
+// that extendedFromWide() rounds once. They are a compiler extension;
+// __extension__ keeps the pedantic build quiet about it.
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UnsignedWide;
+
+// The integer types whose every value the format holds exactly: up to 64 bits.
+template <class T>
+concept ExactInteger = std::integral<T> && sizeof(T) <= sizeof(std::uint64_t);
+
 }  // namespace text
 
 #if CN_SOFTWARE_EXTENDED
@@ -45,20 +61,102 @@ inline constexpr unsigned kOverflowFlag = 0x08;
 
 namespace text {
 
-// The functions every backend provides (declared in the backend's header):
-//   Extended sqrt(Extended), fabs(Extended), rint(Extended)  (ties to even)
-//   bool signbit(Extended), isnan(Extended), isinf(Extended)
-//   ExtendedBits bitsOf(Extended); Extended fromBits(ExtendedBits)
-//   Extended extendedFromWide(Wide)          rounded to nearest
-//   std::uint64_t toUnsigned(Extended)       an integral value in [0, 2^64)
-//   double roundToDouble(Extended)           rounded as a store to a double
-//   unsigned raisedFlags(); void resetExtendedArithmetic()
+// What every backend provides, in four parts. Operations round to nearest in
+// the format and raise the fault flags as the x87 unit does.
 
-// significand * 2^exponent, for a significand with its top bit set and a
-// normal result: exact, and usable in constant expressions, so tables of
-// constants are data on every backend.
-constexpr Extended extendedFromParts(std::uint64_t significand, int exponent) {
-  return extendedFromNormalParts(significand, exponent);
-}
+// Integers of up to 64 bits and doubles convert in exactly and implicitly.
+// Out of the type on request (static_cast): rounded as a store to a double,
+// or an integral value of at most 63 bits truncated towards zero.
+template <class E>
+concept ExtendedConversions = std::semiregular<E> && std::is_trivially_copyable_v<E> &&
+    std::convertible_to<std::int32_t, E> && std::convertible_to<std::int64_t, E> &&
+    std::convertible_to<std::uint64_t, E> && std::convertible_to<double, E> && requires(E x) {
+  { static_cast<double>(x) } -> std::same_as<double>;
+  { static_cast<std::int64_t>(x) } -> std::same_as<std::int64_t>;
+};
+
+// Arithmetic with integers and doubles converted on either side; == and !=
+// are quiet, the order comparisons raise invalid for a NaN operand.
+template <class E>
+concept ExtendedArithmetic = requires(E x, E y, std::int32_t i, double d) {
+  { x + y } -> std::same_as<E>;
+  { x - y } -> std::same_as<E>;
+  { (x * y) } -> std::same_as<E>;
+  { x / y } -> std::same_as<E>;
+  { -x } -> std::same_as<E>;
+  { +x } -> std::same_as<E>;
+  { (i * x) } -> std::same_as<E>;
+  { (x * d) } -> std::same_as<E>;
+  { x += y } -> std::same_as<E&>;
+  { x -= y } -> std::same_as<E&>;
+  { x *= y } -> std::same_as<E&>;
+  { x /= y } -> std::same_as<E&>;
+  { x == y } -> std::same_as<bool>;
+  { x != y } -> std::same_as<bool>;
+  { x == 0 } -> std::same_as<bool>;
+  { x < y } -> std::same_as<bool>;
+  { x <= y } -> std::same_as<bool>;
+  { x > y } -> std::same_as<bool>;
+  { x >= y } -> std::same_as<bool>;
+};
+
+template <class E>
+concept ExtendedFunctions = requires(E x, E y, int n, std::uint64_t significand, Wide w,
+                                     ExtendedBits bits) {
+  { sqrt(x) } -> std::same_as<E>;
+  { fabs(x) } -> std::same_as<E>;
+  { rint(x) } -> std::same_as<E>;  // halves to even
+  { ldexp(x, n) } -> std::same_as<E>;
+  { nextafter(x, y) } -> std::same_as<E>;  // the neighbour of x towards y
+  { signbit(x) } -> std::same_as<bool>;
+  { isnan(x) } -> std::same_as<bool>;
+  { isinf(x) } -> std::same_as<bool>;
+  { isfinite(x) } -> std::same_as<bool>;
+  { bitsOf(x) } -> std::same_as<ExtendedBits>;
+  { fromBits(bits) } -> std::same_as<E>;
+  // significand * 2^exponent for a significand with its top bit set and a
+  // normal result: exact, and usable in constant expressions.
+  { extendedFromParts(significand, n) } -> std::same_as<E>;
+  { extendedFromWide(w) } -> std::same_as<E>;  // rounded to nearest
+  // An integral value in [0, 2^64).
+  { toUnsigned(x) } -> std::same_as<std::uint64_t>;
+  // Rounded as a store to a double (raising overflow as one does).
+  { roundToDouble(x) } -> std::same_as<double>;
+  // The sticky fault flags (kInvalidFlag, ...) of the calling thread. The
+  // reset gives a 64-bit significand, round to nearest, all faults masked
+  // and no flags raised.
+  { raisedFlags() } -> std::same_as<unsigned>;
+  { resetExtendedArithmetic() } -> std::same_as<void>;
+};
+
+// The format's limits, as std::numeric_limits<long double> gives them on the
+// x87.
+template <class E>
+concept ExtendedLimits = requires {
+  requires std::numeric_limits<E>::is_specialized;
+  requires std::numeric_limits<E>::radix == 2 && std::numeric_limits<E>::digits == 64;
+  requires std::numeric_limits<E>::min_exponent == -16381;
+  requires std::numeric_limits<E>::max_exponent == 16384;
+  requires std::numeric_limits<E>::has_infinity && std::numeric_limits<E>::has_quiet_NaN;
+  { std::numeric_limits<E>::min() } -> std::same_as<E>;
+  { std::numeric_limits<E>::max() } -> std::same_as<E>;
+  { std::numeric_limits<E>::lowest() } -> std::same_as<E>;
+  { std::numeric_limits<E>::epsilon() } -> std::same_as<E>;
+  { std::numeric_limits<E>::infinity() } -> std::same_as<E>;
+  { std::numeric_limits<E>::quiet_NaN() } -> std::same_as<E>;
+  { std::numeric_limits<E>::denorm_min() } -> std::same_as<E>;
+};
+
+template <class E>
+concept ExtendedReal =
+    ExtendedConversions<E> && ExtendedArithmetic<E> && ExtendedFunctions<E> && ExtendedLimits<E>;
+
+static_assert(ExtendedReal<Extended>, "the extended backend breaks the promised contract");
+
+// Tables of constants are data on every backend: the parts constructor and
+// the conversions from integers and doubles run at compile time.
+static_assert(extendedFromParts(0xA000000000000000, -60) == Extended(10));
+static_assert(extendedFromParts(0xCCCCCCCCCCCCCCCD, -67) != Extended(0.1));
+static_assert(-extendedFromParts(0x8000000000000000, -64) == Extended(-0.5));
 
 }  // namespace text

@@ -11,16 +11,16 @@
 // NaN operands propagate without raising invalid, as quiet NaNs do on the
 // x87: the result is the operand NaN, of two the one with the larger
 // significand, then the positive one.
-#include <cstdint>
-
 #include <gmp.h>
 #include <mpfr.h>
+
+#include <cstdint>
 
 #include "extended.h"
 
 namespace text {
 
-unsigned software::flags = 0;
+thread_local constinit unsigned software::flags = 0;
 
 namespace {
 
@@ -73,7 +73,8 @@ void load(mpfr_t to, Extended x) {
   }
   // A subnormal has the smallest normal exponent without the leading bit.
   const int biased = x.biasedExponent();
-  const long exponent = (biased == 0 ? kSmallestNormalExponent : biased - kExtendedExponentBias) - 63;
+  const long exponent =
+      (biased == 0 ? kSmallestNormalExponent : biased - kExtendedExponentBias) - 63;
   mpfr_set_ui_2exp(to, bits.significand, exponent, MPFR_RNDN);
   if (x.negative()) mpfr_neg(to, to, MPFR_RNDN);
 }
@@ -81,7 +82,9 @@ void load(mpfr_t to, Extended x) {
 Extended store(mpfr_t from) {
   if (mpfr_nan_p(from)) return kDefaultNaN;
   const std::uint16_t sign = mpfr_signbit(from) ? kExtendedSignBit : 0;
-  if (mpfr_inf_p(from)) return Extended::ofBits({std::uint64_t{1} << 63, static_cast<std::uint16_t>(sign | kExtendedExponentMask)});
+  if (mpfr_inf_p(from))
+    return Extended::ofBits(
+        {std::uint64_t{1} << 63, static_cast<std::uint16_t>(sign | kExtendedExponentMask)});
   if (mpfr_zero_p(from)) return Extended::ofBits({0, sign});
   // 2^p <= |from| < 2^(p+1); the significand is read as an integer.
   const int p = static_cast<int>(mpfr_get_exp(from)) - 1;
@@ -92,7 +95,8 @@ Extended store(mpfr_t from) {
     significand >>= kSmallestNormalExponent - p;
     return Extended::ofBits({significand, sign});
   }
-  return Extended::ofBits({significand, static_cast<std::uint16_t>(sign + p + kExtendedExponentBias)});
+  return Extended::ofBits(
+      {significand, static_cast<std::uint16_t>(sign + p + kExtendedExponentBias)});
 }
 
 void collectFlags() {
@@ -111,7 +115,6 @@ Extended propagateNaN(Extended a, Extended b) {
 }
 
 using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-using UnaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 Extended binary(BinaryOperation operation, Extended x, Extended y) {
   if (x.nan() || y.nan()) return propagateNaN(x, y);
@@ -125,12 +128,15 @@ Extended binary(BinaryOperation operation, Extended x, Extended y) {
   return store(reg.r);
 }
 
-Extended unary(UnaryOperation operation, Extended x) {
+// `operation(result, operand)` computes into `result` rounded to nearest and
+// returns MPFR's rounding direction.
+template <class Operation>
+Extended unary(Operation operation, Extended x) {
   if (x.nan()) return x;
   Registers& reg = registers();
   load(reg.a, x);
   mpfr_clear_flags();
-  const int rounded = operation(reg.r, reg.a, MPFR_RNDN);
+  const int rounded = operation(reg.r, reg.a);
   mpfr_subnormalize(reg.r, rounded, MPFR_RNDN);
   collectFlags();
   return store(reg.r);
@@ -152,24 +158,18 @@ Extended operator/(Extended a, Extended b) {
 }
 
 Extended sqrt(Extended x) {
-  return unary(mpfr_sqrt, x);
+  return unary([](mpfr_ptr r, mpfr_srcptr a) { return mpfr_sqrt(r, a, MPFR_RNDN); }, x);
 }
 
 Extended rint(Extended x) {
   // mpfr_rint rounds halves to even with MPFR_RNDN; the result is an integer
   // of at most 64 bits, or the value itself, so it is never subnormal.
-  return unary(mpfr_rint, x);
+  return unary([](mpfr_ptr r, mpfr_srcptr a) { return mpfr_rint(r, a, MPFR_RNDN); }, x);
 }
 
 Extended ldexp(Extended x, int exponent) {
-  if (x.nan()) return x;
-  Registers& reg = registers();
-  load(reg.a, x);
-  mpfr_clear_flags();
-  const int rounded = mpfr_mul_2si(reg.r, reg.a, exponent, MPFR_RNDN);
-  mpfr_subnormalize(reg.r, rounded, MPFR_RNDN);
-  collectFlags();
-  return store(reg.r);
+  return unary(
+      [exponent](mpfr_ptr r, mpfr_srcptr a) { return mpfr_mul_2si(r, a, exponent, MPFR_RNDN); }, x);
 }
 
 Extended nextafter(Extended x, Extended toward) {
@@ -183,15 +183,18 @@ Extended nextafter(Extended x, Extended toward) {
   // integers, subnormals and normals alike.
   constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
   const ExtendedBits bits = x.bits();
-  UnsignedWide key = (static_cast<UnsignedWide>(x.biasedExponent()) << 63) |
-                     (bits.significand & ~kLeadingBit);
+  UnsignedWide key =
+      (static_cast<UnsignedWide>(x.biasedExponent()) << 63) | (bits.significand & ~kLeadingBit);
   const bool away = (toward > x) != x.negative();
   key = away ? key + 1 : key - 1;
   const auto biased = static_cast<std::uint16_t>(key >> 63);
   std::uint64_t significand = static_cast<std::uint64_t>(key) & ~kLeadingBit;
   if (biased != 0) significand |= kLeadingBit;
   const std::uint16_t sign = x.negative() ? kExtendedSignBit : 0;
-  return Extended::ofBits({significand, static_cast<std::uint16_t>(sign | biased)});
+  const Extended next = Extended::ofBits({significand, static_cast<std::uint16_t>(sign | biased)});
+  // A step from the largest finite value to infinity overflows, as on the x87.
+  if (next.infinite()) software::flags |= kOverflowFlag;
+  return next;
 }
 
 Extended::operator double() const {
@@ -200,7 +203,8 @@ Extended::operator double() const {
 
 Extended extendedFromWide(Wide v) {
   const bool negative = v < 0;
-  const UnsignedWide magnitude = negative ? 0 - static_cast<UnsignedWide>(v) : static_cast<UnsignedWide>(v);
+  const UnsignedWide magnitude =
+      negative ? 0 - static_cast<UnsignedWide>(v) : static_cast<UnsignedWide>(v);
   const auto high = static_cast<std::uint64_t>(magnitude >> 64);
   const auto low = static_cast<std::uint64_t>(magnitude);
   if (high == 0) return negative ? -Extended(low) : Extended(low);
@@ -217,8 +221,9 @@ Extended extendedFromWide(Wide v) {
 double roundToDouble(Extended x) {
   if (x.nan()) {
     // The payload's top bits, quiet.
-    const std::uint64_t raw = (x.negative() ? std::uint64_t{1} << 63 : 0) | (std::uint64_t{0x7FF} << 52) |
-                              (std::uint64_t{1} << 51) | ((x.bits().significand >> 11) & ((std::uint64_t{1} << 52) - 1));
+    const std::uint64_t raw = (x.negative() ? std::uint64_t{1} << 63 : 0) |
+                              (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
+                              ((x.bits().significand >> 11) & ((std::uint64_t{1} << 52) - 1));
     return std::bit_cast<double>(raw);
   }
   Registers& reg = registers();

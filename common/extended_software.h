@@ -8,17 +8,14 @@
 #pragma once
 
 #include <bit>
-#include <concepts>
+#include <cassert>
 #include <limits>
 
 namespace text {
 
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 UnsignedWide;
-
 namespace software {
-// The sticky fault flags (kInvalidFlag, ...).
-extern unsigned flags;
+// The sticky fault flags (kInvalidFlag, ...) of the calling thread.
+extern thread_local constinit unsigned flags;
 }  // namespace software
 
 class Extended {
@@ -26,8 +23,7 @@ class Extended {
   constexpr Extended() = default;
 
   // Integers of up to 64 bits and doubles convert exactly, as on the x87.
-  template <std::integral Integer>
-    requires(sizeof(Integer) <= sizeof(std::uint64_t))
+  template <ExactInteger Integer>
   constexpr Extended(Integer value) {  // NOLINT(google-explicit-constructor)
     const bool negative = value < 0;
     std::uint64_t magnitude = static_cast<std::uint64_t>(value);
@@ -60,8 +56,7 @@ class Extended {
       }
     } else {
       bits_.significand = (std::uint64_t{1} << 63) | (fraction << 11);
-      bits_.signExponent =
-          static_cast<std::uint16_t>(sign + biased - 1023 + kExtendedExponentBias);
+      bits_.signExponent = static_cast<std::uint16_t>(sign + biased - 1023 + kExtendedExponentBias);
     }
   }
 
@@ -148,7 +143,7 @@ class Extended {
   ExtendedBits bits_{0, 0};
 };
 
-constexpr Extended extendedFromNormalParts(std::uint64_t significand, int exponent) {
+constexpr Extended extendedFromParts(std::uint64_t significand, int exponent) {
   return Extended::ofBits(
       {significand, static_cast<std::uint16_t>(exponent + 63 + kExtendedExponentBias)});
 }
@@ -186,7 +181,10 @@ constexpr Extended fromBits(ExtendedBits bits) {
 // An integral value in [0, 2^64): its significand shifted into place.
 constexpr std::uint64_t toUnsigned(Extended x) {
   if (x.zero()) return 0;
-  return x.bits().significand >> (63 - (x.biasedExponent() - kExtendedExponentBias));
+  const int shift = 63 - (x.biasedExponent() - kExtendedExponentBias);
+  assert(!x.negative() && shift >= 0 && shift <= 63);
+  assert((x.bits().significand & ~(~std::uint64_t{0} << shift)) == 0);
+  return x.bits().significand >> shift;
 }
 
 inline unsigned raisedFlags() {

@@ -7,6 +7,7 @@
 // converts to and from doubles.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,11 +18,7 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "the x87 backend needs long double to be the 80-bit extended format");
 
-// 128-bit integers are a compiler extension; __extension__ keeps the pedantic
-// build quiet about it.
-__extension__ typedef __int128 Wide;
-
-constexpr Extended extendedFromNormalParts(std::uint64_t significand, int exponent) {
+constexpr Extended extendedFromParts(std::uint64_t significand, int exponent) {
   // Doubling and halving are exact on normal values.
   Extended value = static_cast<Extended>(significand);
   for (; exponent > 0; --exponent) value *= 2;
@@ -29,15 +26,33 @@ constexpr Extended extendedFromNormalParts(std::uint64_t significand, int expone
   return value;
 }
 
-inline Extended sqrt(Extended x) { return std::sqrt(x); }
-inline Extended fabs(Extended x) { return std::fabs(x); }
-inline Extended rint(Extended x) { return std::rint(x); }
-inline bool signbit(Extended x) { return std::signbit(x); }
-inline bool isnan(Extended x) { return std::isnan(x); }
-inline bool isinf(Extended x) { return std::isinf(x); }
-inline bool isfinite(Extended x) { return std::isfinite(x); }
-inline Extended ldexp(Extended x, int exponent) { return std::ldexp(x, exponent); }
-inline Extended nextafter(Extended x, Extended toward) { return std::nextafter(x, toward); }
+inline Extended sqrt(Extended x) {
+  return std::sqrt(x);
+}
+inline Extended fabs(Extended x) {
+  return std::fabs(x);
+}
+inline Extended rint(Extended x) {
+  return std::rint(x);
+}
+inline bool signbit(Extended x) {
+  return std::signbit(x);
+}
+inline bool isnan(Extended x) {
+  return std::isnan(x);
+}
+inline bool isinf(Extended x) {
+  return std::isinf(x);
+}
+inline bool isfinite(Extended x) {
+  return std::isfinite(x);
+}
+inline Extended ldexp(Extended x, int exponent) {
+  return std::ldexp(x, exponent);
+}
+inline Extended nextafter(Extended x, Extended toward) {
+  return std::nextafter(x, toward);
+}
 
 inline ExtendedBits bitsOf(Extended x) {
   unsigned char bytes[sizeof(Extended)];
@@ -57,11 +72,19 @@ inline Extended fromBits(ExtendedBits bits) {
   return x;
 }
 
-inline Extended extendedFromWide(Wide v) { return static_cast<Extended>(v); }
-inline std::uint64_t toUnsigned(Extended x) { return static_cast<std::uint64_t>(x); }
-inline double roundToDouble(Extended x) { return static_cast<double>(x); }
+inline Extended extendedFromWide(Wide v) {
+  return static_cast<Extended>(v);
+}
+inline std::uint64_t toUnsigned(Extended x) {
+  assert(x >= 0 && x < 0x1p64L && std::trunc(x) == x);
+  return static_cast<std::uint64_t>(x);
+}
+inline double roundToDouble(Extended x) {
+  return static_cast<double>(x);
+}
 
-// The x87 status word and MXCSR share the flag bits.
+// The x87 status word and MXCSR share the flag bits; both are per-thread
+// state of the processor.
 inline unsigned raisedFlags() {
   constexpr unsigned kAllFlags = 0x3F;
   unsigned short status = 0;

@@ -25,19 +25,41 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-enum class Binary { add, subtract, multiply, divide, less, lessOrEqual, greater, greaterOrEqual, equal };
-enum class Unary { sqrt, rint, negate, fabs, toDouble, toUnsigned, isNaN, isInfinite, signBit };
+enum class Binary {
+  add,
+  subtract,
+  multiply,
+  divide,
+  less,
+  lessOrEqual,
+  greater,
+  greaterOrEqual,
+  equal,
+  nextafter
+};
+enum class Unary {
+  sqrt,
+  rint,
+  negate,
+  fabs,
+  toDouble,
+  toUnsigned,
+  isNaN,
+  isInfinite,
+  isFinite,
+  signBit
+};
 
 }  // namespace backend_ops
 
-#define BACKEND_OPS_DECLARE(space)                                              \
-  namespace space {                                                             \
-  backend_ops::Outcome binary(backend_ops::Binary, backend_ops::Bits80,         \
-                              backend_ops::Bits80);                             \
-  backend_ops::Outcome unary(backend_ops::Unary, backend_ops::Bits80);          \
-  backend_ops::Outcome fromDouble(double);                                      \
-  backend_ops::Outcome fromInteger(std::int64_t);                               \
-  backend_ops::Outcome fromWide(backend_ops::Int128);                           \
+#define BACKEND_OPS_DECLARE(space)                                                            \
+  namespace space {                                                                           \
+  backend_ops::Outcome binary(backend_ops::Binary, backend_ops::Bits80, backend_ops::Bits80); \
+  backend_ops::Outcome unary(backend_ops::Unary, backend_ops::Bits80);                        \
+  backend_ops::Outcome ldexp(backend_ops::Bits80, int);                                       \
+  backend_ops::Outcome fromDouble(double);                                                    \
+  backend_ops::Outcome fromInteger(std::int64_t);                                             \
+  backend_ops::Outcome fromWide(backend_ops::Int128);                                         \
   }
 
 BACKEND_OPS_DECLARE(hardware)
