@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "power_tables.h"
@@ -16,7 +17,11 @@ Extended scaleByPowerOfTen(Extended y, int n) {
   const auto apply = [&](Extended factor) { y = down ? y / factor : y * factor; };
   apply(kPowersT1[m % 32]);
   if (const int middle = (m / 32) % 16; middle != 0) apply(kPowersT2[middle]);
-  if (const int high = m / 512; high != 0) apply(kPowersT3[high]);
+  // m <= 5119, so the high index is at most 9, the last entry of T3.
+  if (const int high = m / 512; high != 0) {
+    assert(high < static_cast<int>(std::size(kPowersT3)));
+    apply(kPowersT3[high]);
+  }
   return y;
 }
 

@@ -2,7 +2,7 @@
 // positive value: the two procedures that real reading and writing share.
 #pragma once
 
-#include "arithmetic.h"
+#include "extended.h"
 
 namespace text {
 
@@ -14,7 +14,7 @@ inline constexpr int kSmallestDecimalExponent = -5119;
 // y * 10^n: for n > 0 multiplied by T1[n mod 32], then by T2[(n / 32) mod 16]
 // and T3[n / 512] when these are not 0; for n < 0 the same factors of -n, in
 // the same order, as divisions. Every step is rounded to nearest; a result
-// beyond the extended range raises the overflow flag (checkArithmetic()).
+// beyond the extended range raises the overflow flag.
 // For n >= 5120 the result is +infinity, for n <= -5120 it is 0.
 Extended scaleByPowerOfTen(Extended y, int n);
 

@@ -1,5 +1,7 @@
 #include "integer_text.h"
 
+#include <cassert>
+
 #include "pending_io.h"
 #include "traits.h"
 
@@ -86,7 +88,7 @@ std::int32_t readInteger(TextStream& stream) {
 }
 
 std::size_t formatInteger(std::int64_t v, char* out) {
-  char digits[20];
+  char digits[kIntegerTextLength];
   std::size_t count = 0;
   // The magnitude is taken unsigned so that the most negative value works.
   std::uint64_t magnitude =
@@ -98,11 +100,12 @@ std::size_t formatInteger(std::int64_t v, char* out) {
   std::size_t length = 0;
   if (v < 0) out[length++] = '-';
   while (count > 0) out[length++] = digits[--count];
+  assert(length <= kIntegerTextLength);
   return length;
 }
 
 void writeInteger(TextStream& stream, std::int64_t v, int width) {
-  char text[21];
+  char text[kIntegerTextLength];
   const std::size_t length = formatInteger(v, text);
   writeBlanks(stream, width - static_cast<int>(length));
   writeBytes(stream, text, length);

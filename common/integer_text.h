@@ -12,6 +12,8 @@
 namespace text {
 
 inline constexpr std::size_t kIntegerTokenLength = 32;
+// The longest decimal text of a 64-bit integer: "-9223372036854775808".
+inline constexpr std::size_t kIntegerTextLength = 20;
 
 // Converts a whole token: an optional sign, then decimal digits or a
 // hexadecimal form ("$", "x", "X", "0x", "0X" and 1..8 significant hex
@@ -23,7 +25,8 @@ std::optional<std::int32_t> parseInteger(std::string_view token, bool acceptsSig
 // error; a token that does not convert sets code 106 and yields 0.
 std::int32_t readInteger(TextStream& stream);
 
-// The decimal text of v ("-" for negatives); returns its length (at most 20).
+// The decimal text of v ("-" for negatives) in `out`, which holds
+// kIntegerTextLength characters; returns its length.
 std::size_t formatInteger(std::int64_t v, char* out);
 
 // Writes v in decimal, right-aligned in `width` (nothing is ever cut).

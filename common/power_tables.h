@@ -4,7 +4,7 @@
 //   kPowersT3[m] = 10^(512m) (m = 1..9). Index 0 of T2 and T3 is unused.
 #pragma once
 
-#include "arithmetic.h"
+#include "extended.h"
 
 namespace text {
 

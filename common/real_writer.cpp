@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <span>
 
 #include "decimal_scaling.h"
 #include "power_tables.h"
@@ -67,10 +68,20 @@ DigitString generateDigits(Extended y, int n) {
   return result;
 }
 
+// The longest text is the fixed form: a sign, 37 integer digits (36 and a
+// carry into the guard), a point and 216 decimals. The width adds blanks only
+// up to 255 characters in all.
+static_assert(1 + kLargestFixedExponent + 2 + 1 + kMaxDecimals <= kRealTextCapacity);
+static_assert(kMaxWidth <= kRealTextCapacity);
+
+// The text of one real as it is built.
 class Text {
  public:
-  explicit Text(char* out) : out_(out) {}
-  void put(char c) { out_[length_++] = c; }
+  explicit Text(std::span<char> out) : out_(out) {}
+  void put(char c) {
+    assert(length_ < out_.size());
+    out_[length_++] = c;
+  }
   void put(const char* s, int count) {
     for (int i = 0; i < count; ++i) put(s[i]);
   }
@@ -80,7 +91,7 @@ class Text {
   std::size_t length() const { return length_; }
 
  private:
-  char* out_;
+  std::span<char> out_;
   std::size_t length_ = 0;
 };
 
@@ -157,6 +168,7 @@ std::size_t formatReal(Extended x, int w, int d, char* out) {
   const std::size_t length = text.length();
   const std::size_t blanks =
       static_cast<std::size_t>(w) > length ? static_cast<std::size_t>(w) - length : 0;
+  assert(blanks + length <= kRealTextCapacity);
   std::fill(out, out + blanks, ' ');
   std::copy(body, body + length, out + blanks);
   return blanks + length;
