@@ -5,14 +5,15 @@
 //
 // A write statement writes its items in order; with writeLine it ends with a
 // line end, otherwise with the stream's flush action. Integers are written in
-// their shortest form, characters and strings as they are.
+// their shortest form, characters and strings as they are. A program that
+// writes reals includes real_text.h, whose RealField items are found here by
+// their namespace; an integer-only program does not pull in real arithmetic.
 #pragma once
 
 #include <concepts>
 #include <cstdint>
 
 #include "integer_text.h"
-#include "real_text.h"
 #include "stream.h"
 
 namespace text {

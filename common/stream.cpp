@@ -1,5 +1,6 @@
 #include "stream.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host.h"
@@ -57,6 +58,7 @@ bool isNamed(const TextStream& stream) {
 host::TransferResult refill(TextStream& stream) {
   if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
   ReadAhead& ahead = stream.ahead;
+  assert(ahead.position <= ahead.end && ahead.end <= kReadAheadSize);
   if (ahead.position == ahead.end) {
     const host::TransferResult got = host::readSome(stream.handle, ahead.data, sizeof ahead.data);
     ahead.position = 0;
@@ -300,6 +302,8 @@ int closeStandardStreams() {
 
 int peekByte(TextStream& stream) {
   if (!readyForInput(stream)) return kEndOfInput;
+  // The buffer holds end bytes, of which those from position on are unread.
+  assert(stream.position <= stream.end && stream.end <= kStreamBufferSize);
   if (stream.position == stream.end) {
     if (stream.inputEnded) return kEndOfInput;
     const host::TransferResult got = refill(stream);
@@ -355,6 +359,8 @@ void skipToLineEnd(TextStream& stream) {
 
 void writeBytes(TextStream& stream, const char* bytes, std::size_t count) {
   if (!readyForOutput(stream)) return;
+  // A full buffer is written out at once, so there is always room.
+  assert(stream.position < kStreamBufferSize);
   while (count > 0) {
     const std::size_t room = kStreamBufferSize - stream.position;
     const std::size_t piece = count < room ? count : room;

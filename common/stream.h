@@ -22,11 +22,9 @@ inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
 // is not read ahead, so a run never takes more of a shared pipe or console
 // than its own buffer holds.
 //
-// The block is small: on a virtual machine the first write to a page costs
-// as much as a dozen reads, so a block of many pages only moves the cost of
-// a large input from system calls to page faults (a 64 KiB block took 9 of
-// them for a 34 KB input), and a stream of one or two pages shares them with
-// the program's other data.
+// The block is kept within a page: the first touch of a page costs more than
+// a read call, so a larger block would trade calls for page faults (README,
+// start-up speed).
 inline constexpr std::size_t kReadAheadSize = 2048;
 
 struct ReadAhead {
