@@ -1,10 +1,11 @@
 /* Whole-process start-up benchmark.
 
-   usage: startup_bench RUNS NAME DIRECTORY STDIN_FILE PROGRAM [NAME DIRECTORY STDIN_FILE PROGRAM ...]
+   usage: startup_bench RUNS NAME DIRECTORY STDIN_FILE PROGRAM [NAME DIRECTORY STDIN_FILE PROGRAM
+   ...]
 
    The first program is the baseline. Runs every program once per round, for
-   RUNS rounds, so that all of them meet the same moments of a noisy machine. Each run is a fresh process started in its
-   DIRECTORY with its STDIN_FILE as standard input and standard output and
+   RUNS rounds, so that all of them meet the same moments of a noisy machine. Each run is a fresh
+   process started in its DIRECTORY with its STDIN_FILE as standard input and standard output and
    error discarded. Prints one line per program:
 
      NAME MEDIAN_US MIN_US MAX_US RATIO

@@ -1,9 +1,9 @@
+#include "factorize.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
-
-#include "factorize.h"
 
 namespace {
 

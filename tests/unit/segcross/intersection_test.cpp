@@ -89,7 +89,10 @@ TEST(IntersectSegments, AnswerTable) {
       {{0, 0, 1, 0, 2, 0, 1, 0}, kShared, plus(1), plus(0)},
       // Crossings of lines that are not parallel, with the sign of zero.
       {{0, 0, 2, 2, 0, 2, 2, 0}, kCrossing, plus(1), plus(1)},
-      {{0, 0, 1, 2, 0, 1, 1, 0}, kCrossing, plus(text::Extended{1.0} / 3), plus(text::Extended{2.0} / 3)},
+      {{0, 0, 1, 2, 0, 1, 1, 0},
+       kCrossing,
+       plus(text::Extended{1.0} / 3),
+       plus(text::Extended{2.0} / 3)},
       {{0, 0, 2, 0, 1, 0, 1, 5}, kCrossing, plus(1), minus(0)},
       {{-1, -1, 1, 1, -1, 1, 1, -1}, kCrossing, plus(0), minus(0)},
       {{0, 0, 2, 0, 0, 0, 0, 3}, kCrossing, plus(0), minus(0)},

@@ -53,8 +53,7 @@ TEST(Classify, StoredMeasures) {
   // The dot products are kept in extended precision: in doubles the two
   // products of this one would round to the same value and cancel.
   const double big = 4294967297.0;  // 2^32 + 1: its square needs 65 bits
-  EXPECT_EQ(trikind::dotProduct({0, 0}, {big, 1}, {big, -1}),
-            text::Extended{big} * big - 1);
+  EXPECT_EQ(trikind::dotProduct({0, 0}, {big, 1}, {big, -1}), text::Extended{big} * big - 1);
 }
 
 // Three collinear points whose Heron product comes out below zero through

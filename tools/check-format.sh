@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The format gate: every C and C++ source of the tree as clang-format
+# (.clang-format) writes it. Prints the differences and fails on any.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
+echo "clang-format: ${#sources[@]} files"
+clang-format --dry-run --Werror "${sources[@]}"
+echo "format clean"
