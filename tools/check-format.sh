@@ -3,7 +3,9 @@
 # (.clang-format) writes it. Prints the differences and fails on any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
+# Tracked sources that are in the work tree (a file removed but not yet
+# committed is not checked).
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' | while read -r f; do [[ -f $f ]] && echo "$f"; done)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 echo "format clean"
