@@ -3,15 +3,18 @@
 //
 // Two backends give the same bits and the same flags for every operation;
 // the build picks one (CN_SOFTWARE_EXTENDED):
-//   - the x87 unit, where there is one (x86-64): `Extended` is the
-//     hardware's own type and the flags are the unit's sticky flags, so the
-//     code is what the compiler makes of plain arithmetic;
+//   - the x87 unit, where there is one (x86-64): `Extended` wraps the
+//     hardware's `long double` and every operation is the unit's own
+//     instruction; the flags are the unit's sticky flags;
 //   - a software value type elsewhere, each operation computed by GNU MPFR
 //     at the format's precision and exponent range.
-// What both promise is the concept ExtendedReal below, checked for whichever
-// backend the build compiles. Code that computes with reals uses only that;
-// never the byte layout of the type, never a `long double` literal (on other
-// machines it means another value).
+// Both are small value types: a real converts to a double or an integer only
+// when asked (static_cast), never silently, and never meets the host's own
+// floating-point functions (std::floor(x) does not compile). What both
+// promise is the concept ExtendedReal below, checked for whichever backend
+// the build compiles. Code that computes with reals uses only that; never the
+// byte layout of the type, never a `long double` literal (on other machines
+// it means another value).
 //
 // The fault flags, like any working state of a backend, belong to the calling
 // thread, as the x87 unit's own flags do.
@@ -47,6 +50,22 @@ inline constexpr unsigned kOverflowFlag = 0x08;
 __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 UnsignedWide;
 
+// The format's constants, as std::numeric_limits<long double> gives them on
+// the x87; each backend's std::numeric_limits<Extended> adds the values.
+struct ExtendedFormatLimits {
+  static constexpr bool is_specialized = true;
+  static constexpr bool is_signed = true;
+  static constexpr bool is_integer = false;
+  static constexpr bool is_exact = false;
+  static constexpr bool has_infinity = true;
+  static constexpr bool has_quiet_NaN = true;
+  static constexpr int radix = 2;
+  static constexpr int digits = 64;
+  static constexpr int min_exponent = -16381;
+  static constexpr int max_exponent = 16384;
+  static constexpr std::float_round_style round_style = std::round_to_nearest;
+};
+
 // The integer types whose every value the format holds exactly: up to 64 bits.
 template <class T>
 concept ExactInteger = std::integral<T> && sizeof(T) <= sizeof(std::uint64_t);
@@ -74,6 +93,15 @@ concept ExtendedConversions = std::semiregular<E> && std::is_trivially_copyable_
   { static_cast<double>(x) } -> std::same_as<double>;
   { static_cast<std::int64_t>(x) } -> std::same_as<std::int64_t>;
 };
+
+// A type of its own: a `long double` is refused, since it is another format
+// elsewhere, and nothing converts out silently, so `double d = x;` and the
+// host's floating-point functions (std::floor(x)) do not compile.
+template <class E>
+concept ExtendedValueType =
+    !std::is_arithmetic_v<E> && !std::constructible_from<E, long double> &&
+    !std::convertible_to<E, double> && !std::convertible_to<E, long double> &&
+    !std::convertible_to<E, std::int64_t>;
 
 // Arithmetic with integers and doubles converted on either side; == and !=
 // are quiet, the order comparisons raise invalid for a NaN operand.
@@ -148,8 +176,8 @@ concept ExtendedLimits = requires {
 };
 
 template <class E>
-concept ExtendedReal =
-    ExtendedConversions<E> && ExtendedArithmetic<E> && ExtendedFunctions<E> && ExtendedLimits<E>;
+concept ExtendedReal = ExtendedConversions<E> && ExtendedValueType<E> && ExtendedArithmetic<E> &&
+    ExtendedFunctions<E> && ExtendedLimits<E>;
 
 static_assert(ExtendedReal<Extended>, "the extended backend breaks the promised contract");
 

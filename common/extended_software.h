@@ -200,20 +200,8 @@ inline void resetExtendedArithmetic() {
 // The limits of the format, as std::numeric_limits<long double> gives them on
 // the x87.
 template <>
-class std::numeric_limits<text::Extended> {
+class std::numeric_limits<text::Extended> : public text::ExtendedFormatLimits {
  public:
-  static constexpr bool is_specialized = true;
-  static constexpr bool is_signed = true;
-  static constexpr bool is_integer = false;
-  static constexpr bool is_exact = false;
-  static constexpr bool has_infinity = true;
-  static constexpr bool has_quiet_NaN = true;
-  static constexpr int radix = 2;
-  static constexpr int digits = 64;
-  static constexpr int min_exponent = -16381;
-  static constexpr int max_exponent = 16384;
-  static constexpr std::float_round_style round_style = std::round_to_nearest;
-
   static constexpr text::Extended min() { return bits(1ULL << 63, 1); }
   static constexpr text::Extended max() { return bits(~0ULL, 0x7FFE); }
   static constexpr text::Extended lowest() { return -max(); }
