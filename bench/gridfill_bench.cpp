@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "completion.h"
+#include "storage.h"
 
 namespace {
 
@@ -16,48 +15,42 @@ constexpr int kRows = 200;
 constexpr int kColumns = 53;
 constexpr std::int64_t kMultiplier = 2654435761;
 
-void loadWorstCase(gridfill::Grid& grid) {
-  grid.clear();
-  grid.setSize(kRows, kColumns);
-  gridfill::SumPair* const sums = grid.Sums();
+// The worst case's sums and cells, in a run prepared on the storage.
+gridfill::Run loadWorstCase() {
+  gridfill::Run run = gridfill::prepareRun(kRows, kColumns);
+  const gridfill::SumTables sums = run.grid.Sums();
   std::int64_t total = 0;
   for (int j = 1; j <= kColumns; ++j) {
-    sums[j].ColSum = 2147483647 - (j * kMultiplier % 600000000);
-    total += sums[j].ColSum;
+    sums.ColSum[j] = 2147483647 - (j * kMultiplier % 600000000);
+    total += sums.ColSum[j];
   }
   std::int64_t rest = total;
   for (int i = 1; i < kRows; ++i) {
-    sums[i].RowSum = total / kRows + (i * kMultiplier % 2000001) - 1000000;
-    rest -= sums[i].RowSum;
+    sums.RowSum[i] = total / kRows + (i * kMultiplier % 2000001) - 1000000;
+    rest -= sums.RowSum[i];
   }
-  sums[kRows].RowSum = rest;
+  sums.RowSum[kRows] = rest;
   for (int i = 1; i <= kRows; ++i) {
-    for (int j = 1; j <= kColumns; ++j) grid.Cells()[i][j] = gridfill::kUnknown;
+    for (int j = 1; j <= kColumns; ++j) run.grid.Cells()[i][j] = gridfill::kUnknown;
   }
+  return run;
 }
 
-struct Storage {
-  gridfill::Grid grid;
-  gridfill::Network network;
-  gridfill::Network built;
-};
-
-// The worst case's network, as completeMatrix builds it, in `network`.
-void buildWorstCaseNetwork(gridfill::Grid& grid, gridfill::Network& network) {
-  loadWorstCase(grid);
-  gridfill::subtractKnownCells(grid);
-  gridfill::buildNetwork(grid, network);
+// The worst case with its network built, as completeMatrix builds it.
+gridfill::Run buildWorstCaseNetwork() {
+  gridfill::Run run = loadWorstCase();
+  gridfill::subtractKnownCells(run.grid);
+  gridfill::buildNetwork(run.grid, run.network);
+  return run;
 }
 
 void BM_MaxFlowWorstCase(benchmark::State& state) {
-  auto storage = std::make_unique<Storage>();
-  buildWorstCaseNetwork(storage->grid, storage->built);
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
-    storage->network = storage->built;
+    gridfill::Run run = buildWorstCaseNetwork();
     state.ResumeTiming();
-    storage->network.MaxFlow();
+    run.network.MaxFlow();
     benchmark::ClobberMemory();
   }
 }
@@ -65,24 +58,22 @@ BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
 
 // The first step of MaxFlow alone: reading both matrices into bit sets.
 void BM_IndexArcsWorstCase(benchmark::State& state) {
-  auto storage = std::make_unique<Storage>();
-  buildWorstCaseNetwork(storage->grid, storage->network);
+  gridfill::Run run = buildWorstCaseNetwork();
   for (auto iteration : state) {
     (void)iteration;
-    storage->network.indexArcs();
+    run.network.indexArcs();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_IndexArcsWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_CompleteMatrixWorstCase(benchmark::State& state) {
-  auto storage = std::make_unique<Storage>();
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
-    loadWorstCase(storage->grid);
+    gridfill::Run run = loadWorstCase();
     state.ResumeTiming();
-    if (gridfill::completeMatrix(storage->grid, storage->network) != gridfill::Answer::matrix) {
+    if (gridfill::completeMatrix(run.grid, run.network) != gridfill::Answer::matrix) {
       state.SkipWithError("the worst case must be solvable");
       break;
     }

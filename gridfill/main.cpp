@@ -24,10 +24,6 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
-// Fixed storage for the largest matrix and network; a run prepares only the
-// part its sizes need.
-GRIDFILL_STORAGE_SECTION gridfill::Storage storage;
-
 // Not inlined, so that the report's location names the check in the run.
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
   text::reportException("ERangeError", "Matrix size out of range", 201,
@@ -71,12 +67,12 @@ void completeOneMatrix() {
   text::ioCheck();
   // Larger sizes would not fit the storage; nothing more is read.
   if (!gridfill::sizesInRange(N, M)) reportSizeOutOfRange();
-  const auto [grid, network] = storage.prepareRun(N, M);
+  auto [grid, network] = gridfill::prepareRun(N, M);
 
-  gridfill::SumPair* const sums = grid.Sums();
-  for (int i = 1; i <= N; ++i) sums[i].RowSum = text::readInteger(in);
+  const gridfill::SumTables sums = grid.Sums();
+  for (int i = 1; i <= N; ++i) sums.RowSum[i] = text::readInteger(in);
   text::ioCheck();
-  for (int j = 1; j <= M; ++j) sums[j].ColSum = text::readInteger(in);
+  for (int j = 1; j <= M; ++j) sums.ColSum[j] = text::readInteger(in);
   text::ioCheck();
   const gridfill::CellMatrix<gridfill::Amount> cells = grid.Cells();
   for (int i = 1; i <= N; ++i) {

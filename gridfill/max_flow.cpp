@@ -1,90 +1,68 @@
 #include "max_flow.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
+
+#include "flow_internal.h"
 
 namespace gridfill {
 
+Network::Network(Amount* words, int nodeCount) : NodeCount(nodeCount) {
+  assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
+  const auto nodes = static_cast<std::size_t>(nodeCount) + 1;
+  capacity_ = words;
+  flow_ = capacity_ + pairsUpTo(nodeCount);
+  pred_ = flow_ + pairsUpTo(nodeCount);
+  bottleneck_ = pred_ + nodes;
+  arcs_ = bottleneck_ + nodes;
+  assert(arcs_ + kArcSetWords * nodes == words + wordsFor(nodeCount));
+}
+
 namespace {
 
-// A search without a record of its scans: every call compiles to nothing.
-struct NoScanRecord {};
-
-void startRecord(NoScanRecord&) {}
-void recordScans(NoScanRecord&, const NodeSet&) {}
-void startRecord(ScanRecord& record) {
-  record.ScanCount = 0;
-}
-// Records the scans of the nodes of a set, in increasing order.
-void recordScans(ScanRecord& record, const NodeSet& nodes) {
-  nodes.forEach([&](int node) { record.Scanned[record.ScanCount++] = node; });
-}
-
-}  // namespace
-
-void Network::prepare(int nodeCount) {
-  assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
-  // Only the tables of the last node count can have been written.
-  std::memset(block_, 0, layout().end);
-  NodeCount = nodeCount;
-  Source = Sink = 0;
-  PathFound = true;
-  startTables(block_, layout().end);
-}
-
-Network::Tables Network::tables() {
-  const NetworkLayout where = layout();
-  return {tableAt<Amount>(block_, 0), tableAt<Amount>(block_, where.flow),
-          tableAt<Label>(block_, where.labels), tableAt<NodeArcs>(block_, where.arcs)};
-}
-
-void Network::MaxFlow() {
-  indexArcs();
-  NoScanRecord none;
-  PredsOnly preds;
-  // A search that writes Pred alone needs no cleared table: it tells the
-  // labelled nodes by its own set, and the path it leaves was labelled by
-  // that search.
-  while (PathFound) {
-    search(none, preds);
-    if (!PathFound) break;
-    Labels()[Sink].Bottleneck = pathBottleneck();
-    Augment(Sink);
-  }
-  // The last search, which found no path, once more in full: the labels
-  // end as that search leaves them when it writes every label.
-  PathFound = true;
-  clearLabels();
-  LabelSearch();
-}
-
-Amount Network::pathBottleneck() {
-  const Tables t = tables();
+// The sink's Bottleneck worked out along its Pred path.
+Amount pathBottleneck(const Amount* capacity, const Amount* flow, const Amount* pred, int source,
+                      int sink) {
   Amount bottleneck = kSourceBottleneck;
-  for (int w = Sink; w != Source;) {
-    const int p = t.labels[w].Pred;
+  for (int w = sink; w != source;) {
+    const auto p = static_cast<int>(pred[w]);
     assert(p != 0);
     const Amount room =
-        p > 0 ? t.capacity[pairIndex(p, w)] - t.flow[pairIndex(p, w)] : t.flow[pairIndex(w, -p)];
+        p > 0 ? capacity[pairIndex(p, w)] - flow[pairIndex(p, w)] : flow[pairIndex(w, -p)];
     bottleneck = std::min(bottleneck, room);
     w = p > 0 ? p : -p;
   }
   return bottleneck;
 }
 
+}  // namespace
+
+void Network::MaxFlow() {
+  indexArcs();
+  // A search that writes Pred alone needs no cleared table: it tells the
+  // labelled nodes by its own set, and the path it leaves was labelled by
+  // that search.
+  while (PathFound) {
+    FlowSearch::run<FlowSearch::Written::predOnly>(*this, nullptr);
+    if (!PathFound) break;
+    bottleneck_[Sink] = pathBottleneck(capacity_, flow_, pred_, Source, Sink);
+    Augment(Sink);
+  }
+}
+
 namespace {
 
 // Keeps u's labellers in step with v's room sets.
-void noteLabeller(NodeArcs* arcs, int v, int u) {
-  arcs[u].labellers.put(v, arcs[v].forwardRoom.contains(u) || arcs[v].flowIn.contains(u));
+void noteLabeller(Amount* arcs, int v, int u) {
+  putNode(arcSet(arcs, u, ArcSet::labellers), v,
+          hasNode(arcSet(arcs, v, ArcSet::forwardRoom), u) ||
+              hasNode(arcSet(arcs, v, ArcSet::flowIn), u));
 }
 
 // Keeps the room sets in step with the flow on the arc from -> to after a
 // change.
-void noteFlowChange(NodeArcs* arcs, int from, int to, Amount capacity, Amount flow) {
-  arcs[from].forwardRoom.put(to, flow < capacity);
-  arcs[to].flowIn.put(from, flow > 0);
+void noteFlowChange(Amount* arcs, int from, int to, Amount capacity, Amount flow) {
+  putNode(arcSet(arcs, from, ArcSet::forwardRoom), to, flow < capacity);
+  putNode(arcSet(arcs, to, ArcSet::flowIn), from, flow > 0);
   noteLabeller(arcs, from, to);
   noteLabeller(arcs, to, from);
 }
@@ -105,7 +83,7 @@ bool anyUsed(const Amount* capacity, const Amount* flow, std::size_t first, std:
 // arc of the part through a store and a load of the same word. Room or flow
 // that lets k label i makes k one of i's labellers, and the other way round.
 template <bool kOutgoing>
-void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, int k,
+void indexShellPart(const Amount* capacity, const Amount* flow, Amount* arcs, int k,
                     std::size_t start, int last) {
   for (int word = 0; word <= last >> 6; ++word) {
     const int end = std::min(last, word * 64 + 63);
@@ -122,7 +100,7 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
       const std::uint64_t bit = std::uint64_t{1} << (i & 63);
       if (c != 0) {
         near |= bit;
-        arcs[i].neighbours.add(k);
+        addNode(arcSet(arcs, i, ArcSet::neighbours), k);
       }
       // Room on k -> i, or flow on i -> k, lets k label i; the opposite
       // lets i label k.
@@ -130,11 +108,11 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
       const bool iLabelsK = kOutgoing ? f > 0 : f < c;
       if (kLabelsI) {
         directed |= bit;
-        arcs[i].labellers.add(k);
+        addNode(arcSet(arcs, i, ArcSet::labellers), k);
       }
       if (iLabelsK) {
         labelling |= bit;
-        (kOutgoing ? arcs[i].flowIn : arcs[i].forwardRoom).add(k);
+        addNode(arcSet(arcs, i, kOutgoing ? ArcSet::flowIn : ArcSet::forwardRoom), k);
       }
     };
     // Most pairs of a network have neither capacity nor flow, and they come
@@ -147,9 +125,9 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
       for (int j = i; j < i + kBlock; ++j) note(j);
     }
     for (; i <= end; ++i) note(i);
-    arcs[k].neighbours.addWord(word, near);
-    (kOutgoing ? arcs[k].forwardRoom : arcs[k].flowIn).addWord(word, directed);
-    arcs[k].labellers.addWord(word, labelling);
+    addNodes(arcSet(arcs, k, ArcSet::neighbours), word, near);
+    addNodes(arcSet(arcs, k, kOutgoing ? ArcSet::forwardRoom : ArcSet::flowIn), word, directed);
+    addNodes(arcSet(arcs, k, ArcSet::labellers), word, labelling);
   }
 }
 
@@ -158,62 +136,71 @@ void indexShellPart(const Amount* capacity, const Amount* flow, NodeArcs* arcs, 
 void Network::indexArcs() {
   assert(NodeCount >= 2 && NodeCount <= kMaxNodes);
   assert(Source >= 1 && Source <= NodeCount && Sink >= 1 && Sink <= NodeCount && Source != Sink);
-  const Tables t = tables();
-  std::fill(t.arcs, t.arcs + NodeCount + 1, NodeArcs{});
+  std::fill(arcs_, arcs_ + kArcSetWords * (static_cast<std::size_t>(NodeCount) + 1), 0);
   // Shell by shell, in the order the matrices are stored: row k (k, 1..k),
   // then column k (1..k-1, k). Entry 0 of each part belongs to node 0.
   for (int k = 1; k <= NodeCount; ++k) {
-    indexShellPart<true>(t.capacity, t.flow, t.arcs, k, pairIndex(k, 0), k);
-    indexShellPart<false>(t.capacity, t.flow, t.arcs, k, pairIndex(0, k), k - 1);
+    indexShellPart<true>(capacity_, flow_, arcs_, k, pairIndex(k, 0), k);
+    indexShellPart<false>(capacity_, flow_, arcs_, k, pairIndex(0, k), k - 1);
   }
+  arcsIndexed_ = true;
 }
 
 void Network::clearLabels() {
-  // Nodes above NodeCount are never labelled. One block of zero bytes: a
-  // label of all zero bytes is Pred 0, Bottleneck 0.
-  static_assert(std::is_trivially_copyable_v<Label>);
-  std::memset(static_cast<void*>(Labels()), 0,
-              (static_cast<std::size_t>(NodeCount) + 1) * sizeof(Label));
+  // Nodes above NodeCount are never labelled.
+  const auto nodes = static_cast<std::size_t>(NodeCount) + 1;
+  std::fill(pred_, pred_ + nodes, 0);
+  std::fill(bottleneck_, bottleneck_ + nodes, 0);
 }
 
 void Network::LabelSearch() {
-  NoScanRecord none;
-  WholeLabels whole;
-  search(none, whole);
+  FlowSearch::run<FlowSearch::Written::predAndBottleneck>(*this, nullptr);
 }
 
-void Network::LabelSearch(ScanRecord& record) {
-  WholeLabels whole;
-  search(record, whole);
+void LabelSearch(Network& network, ScanRecord& record) {
+  FlowSearch::run<FlowSearch::Written::predAndBottleneck>(network, &record);
 }
 
-template <class Record, class Written>
-void Network::search(Record& record, Written&) {
-  assert(PathFound);
-  const Tables t = tables();
-  Label* const labels = t.labels;
-  const NodeArcs* const arcSets = t.arcs;
+namespace {
+
+// Records the scans of the nodes of a set, in increasing order.
+void recordScans(ScanRecord* record, const NodeSet& nodes) {
+  if (record == nullptr) return;
+  nodes.forEach([&](int node) { record->Scanned[record->ScanCount++] = node; });
+}
+
+}  // namespace
+
+template <FlowSearch::Written kWritten>
+void FlowSearch::run(Network& network, ScanRecord* record) {
+  assert(network.arcsIndexed_ && network.PathFound);
+  const int Source = network.Source;
+  const int Sink = network.Sink;
+  Amount* const pred = network.pred_;
+  Amount* const bottleneck = network.bottleneck_;
+  const Amount* const arcs = network.arcs_;
   // The nodes whose Pred is still 0, kept beside the label table so that a
   // scan can pass over the labelled ones a word at a time.
-  NodeSet unlabelled = NodeSet::range(1, NodeCount);
+  NodeSet unlabelled = NodeSet::range(1, network.NodeCount);
   unlabelled.remove(Source);
-  int unlabelledCount = NodeCount - 1;
+  int unlabelledCount = network.NodeCount - 1;
   // The labelled nodes not yet scanned. A node is labelled before it can be
   // scanned, so these are exactly the labelled members of the unscanned set.
   NodeSet waiting;
   waiting.add(Source);
-  labels[Source] = {Source, kSourceBottleneck};
-  startRecord(record);
+  pred[Source] = Source;
+  bottleneck[Source] = kSourceBottleneck;
+  if (record != nullptr) record->ScanCount = 0;
 
   // Most scans of a large search label nothing: no unlabelled neighbour of
   // the scanned node can be reached from it. Such a scan only takes its node
   // off the waiting set, so a run of them can be taken off at once, provided
   // the nodes that might still label something are known: the labellers of
-  // the unlabelled nodes (see NodeArcs). `mayLabel` holds them as last
-  // worked out; labelling only shrinks the set it stands for, so an old one
-  // still holds every node that can label. It is worked out again once the
-  // scans that labelled nothing since have cost about as much as doing so (a
-  // few word operations per unlabelled node).
+  // the unlabelled nodes (see ArcSet). `mayLabel` holds them as last worked
+  // out; labelling only shrinks the set it stands for, so an old one still
+  // holds every node that can label. It is worked out again once the scans
+  // that labelled nothing since have cost about as much as doing so (a few
+  // word operations per unlabelled node).
   NodeSet mayLabel = NodeSet::range(0, NodeSet::kCapacity - 1);
   int idleScans = 0;
 
@@ -233,37 +220,41 @@ void Network::search(Record& record, Written&) {
     // flow. A label depends only on v and i, so labelling the nodes of one
     // set in increasing order gives exactly the labels of a pass over every
     // node number.
-    const NodeArcs& arcs = arcSets[v];
-    const NodeSet fresh = arcs.neighbours & unlabelled;
-    const NodeSet forward = fresh & arcs.forwardRoom;
-    const NodeSet backward = fresh.without(forward) & arcs.flowIn;
+    const NodeSet fresh = NodeSet::load(arcSet(arcs, v, ArcSet::neighbours)) & unlabelled;
+    const NodeSet forward = fresh & NodeSet::load(arcSet(arcs, v, ArcSet::forwardRoom));
+    const NodeSet backward =
+        fresh.without(forward) & NodeSet::load(arcSet(arcs, v, ArcSet::flowIn));
     const NodeSet gained = forward | backward;
     if (gained.empty()) {
       if (4 * ++idleScans >= unlabelledCount) {
         mayLabel = NodeSet{};
-        unlabelled.forEach([&](int u) { mayLabel = mayLabel | arcSets[u].labellers; });
+        unlabelled.forEach([&](int u) {
+          mayLabel = mayLabel | NodeSet::load(arcSet(arcs, u, ArcSet::labellers));
+        });
         idleScans = 0;
       }
       continue;
     }
-    if constexpr (std::is_same_v<Written, WholeLabels>) {
-      const Amount reach = labels[v].Bottleneck;
+    if constexpr (kWritten == Written::predAndBottleneck) {
+      const Amount reach = bottleneck[v];
       forward.forEach([&](int i) {
         const std::size_t arc = pairIndex(v, i);
-        labels[i] = {v, std::min(reach, t.capacity[arc] - t.flow[arc])};
+        pred[i] = v;
+        bottleneck[i] = std::min(reach, network.capacity_[arc] - network.flow_[arc]);
         --unlabelledCount;
       });
       backward.forEach([&](int i) {
-        labels[i] = {-v, std::min(reach, t.flow[pairIndex(i, v)])};
+        pred[i] = -v;
+        bottleneck[i] = std::min(reach, network.flow_[pairIndex(i, v)]);
         --unlabelledCount;
       });
     } else {
       forward.forEach([&](int i) {
-        labels[i].Pred = v;
+        pred[i] = v;
         --unlabelledCount;
       });
       backward.forEach([&](int i) {
-        labels[i].Pred = -v;
+        pred[i] = -v;
         --unlabelledCount;
       });
     }
@@ -274,20 +265,19 @@ void Network::search(Record& record, Written&) {
   }
   // No waiting node can label anything: their scans end the search.
   recordScans(record, waiting);
-  PathFound = false;
+  network.PathFound = false;
 }
 
 void Network::Augment(int node) {
-  const Tables t = tables();
-  const Amount d = t.labels[Sink].Bottleneck;
+  const Amount d = bottleneck_[Sink];
   for (int w = node;;) {
-    const int p = t.labels[w].Pred;
+    const auto p = static_cast<int>(pred_[w]);
     assert(p != 0);
     const int from = p > 0 ? p : w;
     const int to = p > 0 ? w : -p;
     const std::size_t arc = pairIndex(from, to);
-    t.flow[arc] += p > 0 ? d : -d;
-    noteFlowChange(t.arcs, from, to, t.capacity[arc], t.flow[arc]);
+    flow_[arc] += p > 0 ? d : -d;
+    noteFlowChange(arcs_, from, to, capacity_[arc], flow_[arc]);
     const int previous = p > 0 ? p : -p;
     if (previous == Source) return;
     w = previous;

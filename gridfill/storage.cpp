@@ -1,7 +1,6 @@
 #include "storage.h"
 
 #include <cstdint>
-#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -9,45 +8,62 @@
 
 namespace gridfill {
 
-bool Storage::anyRunPrepared = false;
+namespace {
 
-std::size_t bytesTouched(int N, int M) {
-  return GridLayout::of(N, M).used() + NetworkLayout::of(N + M + 2).end;
+constexpr std::size_t kLargePageWords = kLargePageSize / sizeof(Amount);
+
+// Room for a small run from the first word, and for a whole 2 MiB-aligned
+// large page wherever the linker puts the array. Words no run reaches cost
+// nothing. No alignment of its own: aligning it would align all of the
+// program's zero-filled data, moving its small variables into pages and
+// 2 MiB stretches of address space of their own, which every run would pay
+// for.
+Amount words[2 * kLargePageWords];
+
+// The words the last run's tables took, [lastRunFrom, lastRunTo). A new
+// process has run nothing, and its storage is all zero.
+std::size_t lastRunFrom = 0;
+std::size_t lastRunTo = 0;
+
+// The first word of the storage on a large-page boundary.
+std::size_t largePageStart() {
+  const auto address = reinterpret_cast<std::uintptr_t>(words);
+  const std::uintptr_t boundary = (address + kLargePageSize - 1) / kLargePageSize * kLargePageSize;
+  return (boundary - address) / sizeof(Amount);
 }
 
-unsigned char* Storage::window() {
-  const auto start = reinterpret_cast<std::uintptr_t>(arena_ + kPlaceSpan);
-  const std::uintptr_t aligned = (start + kLargePageSize - 1) & ~(kLargePageSize - 1);
-  return arena_ + kPlaceSpan + (aligned - start);
-}
-
-Storage::Run Storage::prepareRun(int N, int M) {
-  const bool large = bytesTouched(N, M) >= kLargePageWorthFrom;
-  unsigned char* const place = large ? window() : arena_;
-  // One of two places, by the run's size: the grid and the network in each
-  // live as long as the arena, which starts all zero, as a new grid and
-  // network do. Each place's own headers say what its last run used, so a
-  // run clears that, whichever place the runs between used.
-  Grid& grid = *std::launder(reinterpret_cast<Grid*>(place + kGridStart));
-  Network& network = *std::launder(reinterpret_cast<Network*>(place + kNetworkStart));
+// Asks for one large page at `start`, mapped for writing at once. Only a
+// hint: where large pages are not offered the calls fail and the storage is
+// mapped page by page as usual. Mapped before anything reads it: a first
+// read would map the shared zero page, which the first write then splits
+// into 4 KiB pages.
+void mapLargePage([[maybe_unused]] Amount* start) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (large) {
-    // Only a hint: where large pages are not offered the call fails and the
-    // storage is mapped page by page as usual. The block is then mapped for
-    // writing at once, before anything reads it: a first read would map a
-    // shared zero page that the first write splits into 4 KiB pages.
-    (void)madvise(place, kLargePageSize, MADV_HUGEPAGE);
+  (void)madvise(start, kLargePageSize, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
-    (void)madvise(place, kLargePageSize, MADV_POPULATE_WRITE);
+  (void)madvise(start, kLargePageSize, MADV_POPULATE_WRITE);
 #endif
-  }
 #endif
-  // Written first, not read: N and M share the first page the run touches
-  // with the network's header, which buildNetwork reads.
-  if (anyRunPrepared) grid.clear();
-  anyRunPrepared = true;
-  grid.setSize(N, M);
-  return {grid, network};
+}
+
+}  // namespace
+
+Run prepareRun(int N, int M) {
+  const RunLayout at = RunLayout::of(N, M);
+  std::fill(words + lastRunFrom, words + lastRunTo, 0);
+  const bool large = at.end * sizeof(Amount) >= kLargePageWorthFrom;
+  lastRunFrom = large ? largePageStart() : 0;
+  lastRunTo = lastRunFrom + at.end;
+  assert(lastRunTo <= std::size(words));
+  Amount* const start = words + lastRunFrom;
+  if (large) mapLargePage(start);
+  return {Grid(N, M, start + at.cells, {start + at.rowSums, start + at.colSums},
+               {start + at.remainingRowSums, start + at.remainingColSums}),
+          Network(start + at.network, N + M + 2)};
+}
+
+std::span<const Amount> storageWords() {
+  return words;
 }
 
 }  // namespace gridfill

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "independent_flow.h"
+#include "storage.h"
 
 namespace {
 
@@ -23,28 +23,17 @@ struct Problem {
   Rows cells;  // -1: unknown
 };
 
-// Storage shared by the tests, as the program shares its own.
-struct Storage {
-  gridfill::Grid grid;
-  gridfill::Network network;
-};
-
-Storage& storage() {
-  static auto shared = std::make_unique<Storage>();
-  return *shared;
-}
-
-gridfill::Grid& load(const Problem& problem) {
-  gridfill::Grid& grid = storage().grid;
-  grid.clear();
-  grid.setSize(static_cast<int>(problem.rowSums.size()),
-               static_cast<int>(problem.columnSums.size()));
-  for (int i = 1; i <= grid.N; ++i) grid.Sums()[i].RowSum = problem.rowSums[i - 1];
-  for (int j = 1; j <= grid.M; ++j) grid.Sums()[j].ColSum = problem.columnSums[j - 1];
+// A run on the program's storage, loaded with a problem.
+gridfill::Run load(const Problem& problem) {
+  gridfill::Run run = gridfill::prepareRun(static_cast<int>(problem.rowSums.size()),
+                                           static_cast<int>(problem.columnSums.size()));
+  const gridfill::Grid& grid = run.grid;
+  for (int i = 1; i <= grid.N; ++i) grid.Sums().RowSum[i] = problem.rowSums[i - 1];
+  for (int j = 1; j <= grid.M; ++j) grid.Sums().ColSum[j] = problem.columnSums[j - 1];
   for (int i = 1; i <= grid.N; ++i) {
     for (int j = 1; j <= grid.M; ++j) grid.Cells()[i][j] = problem.cells[i - 1][j - 1];
   }
-  return grid;
+  return run;
 }
 
 // The completed matrix, or an empty one for the failure marker.
@@ -54,8 +43,9 @@ struct Outcome {
 };
 
 Outcome complete(const Problem& problem) {
-  gridfill::Grid& grid = load(problem);
-  const Answer answer = gridfill::completeMatrix(grid, storage().network);
+  gridfill::Run run = load(problem);
+  const gridfill::Grid& grid = run.grid;
+  const Answer answer = gridfill::completeMatrix(grid, run.network);
   Outcome outcome{answer, {}};
   if (answer == Answer::matrix) {
     for (int i = 1; i <= grid.N; ++i)
@@ -139,10 +129,10 @@ TEST(CompleteMatrix, Examples) {
 
 TEST(CompleteMatrix, NetworkNumbering) {
   // Rows 1..2, columns 3..5, source 6, sink 7.
-  gridfill::Grid& grid = load({{1, 2}, {1, 1, 1}, {{-1, 0, 0}, {0, -1, -1}}});
-  gridfill::subtractKnownCells(grid);
-  gridfill::Network& network = storage().network;
-  gridfill::buildNetwork(grid, network);
+  gridfill::Run run = load({{1, 2}, {1, 1, 1}, {{-1, 0, 0}, {0, -1, -1}}});
+  gridfill::subtractKnownCells(run.grid);
+  const gridfill::Network& network = run.network;
+  gridfill::buildNetwork(run.grid, run.network);
   EXPECT_EQ(network.NodeCount, 7);
   EXPECT_EQ(network.Source, 6);
   EXPECT_EQ(network.Sink, 7);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "completion.h"
+#include "flow_internal.h"
 #include "independent_flow.h"
 
 namespace {
@@ -18,16 +19,32 @@ using gridfill::Network;
 using gridfill::ScanRecord;
 using Nodes = std::vector<int>;
 
+// The words a test network's tables lie in, all zero at first.
+struct OwnWords {
+  std::vector<Amount> words;
+};
+
+// A network over words of its own. A copy has its own copy of the tables.
+struct TestNetwork : private OwnWords, public Network {
+  explicit TestNetwork(int nodeCount)
+      : OwnWords{std::vector<Amount>(Network::wordsFor(nodeCount))},
+        Network(words.data(), nodeCount) {}
+  TestNetwork(const TestNetwork& other) : OwnWords(other), Network(words.data(), other.NodeCount) {
+    Source = other.Source;
+    Sink = other.Sink;
+    PathFound = other.PathFound;
+  }
+};
+
 struct Arc {
   int from;
   int to;
   Amount capacity;
 };
 
-std::unique_ptr<Network> makeNetwork(int nodeCount, int source, int sink,
-                                     const std::vector<Arc>& arcs) {
-  auto network = std::make_unique<Network>();
-  network->prepare(nodeCount);
+std::unique_ptr<TestNetwork> makeNetwork(int nodeCount, int source, int sink,
+                                         const std::vector<Arc>& arcs) {
+  auto network = std::make_unique<TestNetwork>(nodeCount);
   network->Source = source;
   network->Sink = sink;
   for (const Arc& arc : arcs) network->Capacity()[arc.from][arc.to] = arc.capacity;
@@ -42,7 +59,7 @@ Nodes scanned(const ScanRecord& record) {
 Nodes path(const Network& network) {
   Nodes nodes{network.Sink};
   while (nodes.back() != network.Source)
-    nodes.push_back(std::abs(network.Labels()[nodes.back()].Pred));
+    nodes.push_back(std::abs(network.label(nodes.back()).Pred));
   std::reverse(nodes.begin(), nodes.end());
   return nodes;
 }
@@ -71,7 +88,7 @@ void PrintTo(const Arc& arc, std::ostream* os) {
 Nodes search(Network& network) {
   ScanRecord record;
   network.clearLabels();
-  network.LabelSearch(record);
+  gridfill::LabelSearch(network, record);
   return scanned(record);
 }
 
@@ -90,7 +107,7 @@ TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
   const Nodes secondScans = search(*network);
   ASSERT_TRUE(network->PathFound);
   EXPECT_EQ(secondScans, (Nodes{1, 4, 3, 2, 5}));
-  EXPECT_EQ(network->Labels()[2].Pred, -3);
+  EXPECT_EQ(network->label(2).Pred, -3);
   EXPECT_EQ(path(*network), (Nodes{1, 4, 3, 2, 5, 6}));
   network->Augment(network->Sink);
 
@@ -106,12 +123,12 @@ TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
   auto network = makeNetwork(3, 1, 2, {{1, 2, 5}, {1, 3, 7}});
   network->indexArcs();
   EXPECT_EQ(search(*network), (Nodes{1}));
-  EXPECT_EQ(network->Labels()[2].Pred, 1);
-  EXPECT_EQ(network->Labels()[2].Bottleneck, 5);
-  EXPECT_EQ(network->Labels()[3].Pred, 1);
-  EXPECT_EQ(network->Labels()[3].Bottleneck, 7);
-  EXPECT_EQ(network->Labels()[1].Pred, 1);
-  EXPECT_EQ(network->Labels()[1].Bottleneck, gridfill::kSourceBottleneck);
+  EXPECT_EQ(network->label(2).Pred, 1);
+  EXPECT_EQ(network->label(2).Bottleneck, 5);
+  EXPECT_EQ(network->label(3).Pred, 1);
+  EXPECT_EQ(network->label(3).Bottleneck, 7);
+  EXPECT_EQ(network->label(1).Pred, 1);
+  EXPECT_EQ(network->label(1).Bottleneck, gridfill::kSourceBottleneck);
 }
 
 TEST(MaxFlow, SourceWithoutRoomScansOnlyTheSource) {
@@ -141,11 +158,11 @@ TEST(MaxFlow, CompletionNetworkWithTwoAugmentations) {
   network->indexArcs();
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 6}));
-  EXPECT_EQ(network->Labels()[6].Bottleneck, 2);
+  EXPECT_EQ(network->label(6).Bottleneck, 2);
   network->Augment(6);
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 1, 4, 6}));
-  EXPECT_EQ(network->Labels()[6].Bottleneck, 2);
+  EXPECT_EQ(network->label(6).Bottleneck, 2);
   network->Augment(6);
   search(*network);
   EXPECT_FALSE(network->PathFound);
@@ -175,7 +192,7 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
   EXPECT_EQ(path(*network), (Nodes{5, 1, 3, 6}));
   network->Augment(6);
   EXPECT_EQ(search(*network), (Nodes{5, 2, 3, 1, 4}));
-  EXPECT_EQ(network->Labels()[1].Pred, 3);
+  EXPECT_EQ(network->label(1).Pred, 3);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 1, 4, 6}));
   network->Augment(6);
   search(*network);
@@ -200,55 +217,6 @@ TEST(NodeMatrix, NodesUpToNFillTheFirstEntries) {
     }
     EXPECT_EQ(std::count(uses.begin(), uses.end(), 1), static_cast<long>(uses.size())) << n;
   }
-}
-
-// Every arc between nodes 1..nodeCount, with capacities 0 to 4, from node 1
-// to node nodeCount: a network that writes flow and labels all over its
-// tables.
-std::unique_ptr<Network> denseNetwork(int nodeCount) {
-  std::vector<Arc> arcs;
-  for (int a = 1; a <= nodeCount; ++a) {
-    for (int b = 1; b <= nodeCount; ++b) {
-      if (a != b) arcs.push_back({a, b, (a * 7 + b * 3) % 5});
-    }
-  }
-  return makeNetwork(nodeCount, 1, nodeCount, arcs);
-}
-
-std::vector<unsigned char> bytesOf(const Network& network) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&network);
-  return {bytes, bytes + sizeof network};
-}
-
-// A prepared network holds exactly what a new one prepared for as many
-// nodes holds, whatever the last network's size: the tables of the next
-// size, which lie over the last one's in other places, read no trace of it.
-TEST(MaxFlow, PrepareLeavesNoTraceOfTheLastNetwork) {
-  struct Sizes {
-    int last;
-    int next;
-  };
-  for (const Sizes sizes : {Sizes{255, 3}, Sizes{3, 255}, Sizes{40, 40}, Sizes{255, 0},
-                            Sizes{2, 254}, Sizes{254, 255}}) {
-    auto network = denseNetwork(sizes.last);
-    network->MaxFlow();
-    ASSERT_FALSE(flows(*network).empty()) << sizes.last;
-    network->prepare(sizes.next);
-    auto fresh = std::make_unique<Network>();
-    fresh->prepare(sizes.next);
-    EXPECT_TRUE(bytesOf(*network) == bytesOf(*fresh)) << sizes.last << " then " << sizes.next;
-    EXPECT_TRUE(network->PathFound);
-    EXPECT_EQ(network->NodeCount, sizes.next);
-  }
-  // The same network again gives the same flow.
-  auto network = makeNetwork(3, 1, 3, {{1, 2, 4}, {2, 3, 4}});
-  network->MaxFlow();
-  network->prepare(3);
-  network->Source = 1;
-  network->Sink = 3;
-  network->Capacity()[1][3] = 6;
-  network->MaxFlow();
-  EXPECT_EQ(flows(*network), (std::vector<Arc>{{1, 3, 6}}));
 }
 
 // The search as the plain description tells it: every node number looked at
@@ -332,12 +300,12 @@ int compareWithPlainSearch(Network& network, bool reindex = false) {
     EXPECT_EQ(network.PathFound, plain.PathFound);
     EXPECT_EQ(scans, plain.scanned);
     for (int i = 1; i <= network.NodeCount; ++i) {
-      if (network.Labels()[i].Pred != plain.Labels[i].Pred ||
-          network.Labels()[i].Bottleneck != plain.Labels[i].Bottleneck) {
+      if (network.label(i).Pred != plain.Labels[i].Pred ||
+          network.label(i).Bottleneck != plain.Labels[i].Bottleneck) {
         ADD_FAILURE() << "label of node " << i << " after " << augmentations
-                      << " augmentations: " << network.Labels()[i].Pred << "/"
-                      << network.Labels()[i].Bottleneck << ", plainly " << plain.Labels[i].Pred
-                      << "/" << plain.Labels[i].Bottleneck;
+                      << " augmentations: " << network.label(i).Pred << "/"
+                      << network.label(i).Bottleneck << ", plainly " << plain.Labels[i].Pred << "/"
+                      << plain.Labels[i].Bottleneck;
       }
     }
     if (::testing::Test::HasFailure() || !plain.PathFound) return augmentations;
@@ -379,10 +347,9 @@ gridfill_test::Capacities capacities(const Network& network) {
 // a pair, the odd negative capacity, and the source and sink anywhere.
 TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
   std::mt19937 random(20261216);
-  auto network = std::make_unique<Network>();
   for (int round = 0; round < 400; ++round) {
     const int nodeCount = round % 40 == 0 ? 255 : std::uniform_int_distribution(2, 24)(random);
-    network->prepare(nodeCount);
+    auto network = std::make_unique<TestNetwork>(nodeCount);
     std::uniform_int_distribution node(1, nodeCount);
     network->Source = node(random);
     do network->Sink = node(random);
@@ -398,17 +365,21 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
     const gridfill_test::Capacities given = capacities(*network);
     // MaxFlow runs the search without a scan record: the same flows.
-    auto whole = std::make_unique<Network>(*network);
+    auto whole = std::make_unique<TestNetwork>(*network);
     whole->MaxFlow();
     compareWithPlainSearch(*network, round % 2 == 1);
     if (HasFailure()) return;
     EXPECT_EQ(flows(*whole), flows(*network));
-    // MaxFlow's own searches write Pred alone; its labels still end as the
-    // last search of the step-by-step run leaves them.
+    // MaxFlow's own searches write Pred alone. Its arc sets are kept up to
+    // date to the end: the search that failed, once more in full, labels
+    // as the last search of the step-by-step run.
+    EXPECT_FALSE(whole->PathFound);
+    whole->PathFound = true;
+    search(*whole);
     EXPECT_FALSE(whole->PathFound);
     for (int i = 1; i <= nodeCount; ++i) {
-      ASSERT_EQ(whole->Labels()[i].Pred, network->Labels()[i].Pred) << "node " << i;
-      ASSERT_EQ(whole->Labels()[i].Bottleneck, network->Labels()[i].Bottleneck) << "node " << i;
+      ASSERT_EQ(whole->label(i).Pred, network->label(i).Pred) << "node " << i;
+      ASSERT_EQ(whole->label(i).Bottleneck, network->label(i).Bottleneck) << "node " << i;
     }
     const Amount value =
         gridfill_test::independentMaxFlowValue(given, network->Source, network->Sink);
@@ -426,11 +397,10 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
 // limit a path, so every augmentation fills a source or a sink arc.
 TEST(LabelSearch, SameAsThePlainSearchOnCompletionNetworks) {
   std::mt19937 random(7);
-  auto network = std::make_unique<Network>();
   for (int round = 0; round < 60; ++round) {
     const int rows = std::uniform_int_distribution(0, round < 50 ? 12 : 200)(random);
     const int columns = std::uniform_int_distribution(0, std::min(200, 253 - rows))(random);
-    network->prepare(rows + columns + 2);
+    auto network = std::make_unique<TestNetwork>(rows + columns + 2);
     network->Source = rows + columns + 1;
     network->Sink = rows + columns + 2;
     std::uniform_int_distribution<Amount> sum(0, Amount{1} << 33);
