@@ -165,8 +165,10 @@ def cases(env):
                       files={"input.txt": numbers(12, 12, *[sum(row) for row in twelve],
                                                   *[sum(col) for col in zip(*twelve)],
                                                   *[cell for row in twelve for cell in row])},
+                      # LeakSanitizer cannot work under a tracer: off in sanitizer builds.
                       wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
-                               "-e", "inject=write:error=EIO:when=2"],
+                               "-e", "inject=write:error=EIO:when=2",
+                               "-E", "ASAN_OPTIONS=detect_leaks=0"],
                       stderr=io_report(1000 + errno.EIO, MODULE), exit=1,
                       expect_files={"output.txt": answer[:128]}))
     return table
