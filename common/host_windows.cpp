@@ -1,0 +1,347 @@
+// The host layer on Windows.
+//
+// System error codes are the I/O codes themselves: 2, 3, 4, 5 and 32 are
+// named in the reports, and any other is "I/O error N" with Windows' own
+// number. Named files never take the place of a standard handle here: the
+// standard handles are the process's own values, not slots that the next
+// open fills.
+#include <windows.h>
+
+#include "host.h"
+
+namespace text::host {
+
+namespace {
+
+HANDLE native(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+Handle portable(HANDLE handle) {
+  return reinterpret_cast<Handle>(handle);
+}
+
+// A path for the wide-character calls. The names come as UTF-8 (the file
+// names and the working directory that the build fixes); bytes that are not
+// UTF-8 are taken in the ANSI code page.
+class WidePath {
+ public:
+  explicit WidePath(const char* path) {
+    valid_ = convert(CP_UTF8, MB_ERR_INVALID_CHARS, path) || convert(CP_ACP, 0, path);
+  }
+  bool valid() const { return valid_; }
+  const wchar_t* get() const { return text_; }
+
+ private:
+  bool convert(UINT codePage, DWORD flags, const char* path) {
+    return MultiByteToWideChar(codePage, flags, path, -1, text_, kCapacity) > 0;
+  }
+
+  // As long as the longest name a stream holds.
+  static constexpr int kCapacity = 1024;
+  wchar_t text_[kCapacity];
+  bool valid_ = false;
+};
+
+// A name that cannot even be converted is too long for the host.
+constexpr DWORD kNameTooLong = ERROR_FILENAME_EXCED_RANGE;
+
+int lastErrorCode() {
+  return ioCodeForError(static_cast<int>(GetLastError()));
+}
+
+// The code for a path that names a file being created or a directory being
+// entered: such a thing cannot itself be missing, so a missing path is a
+// missing directory.
+int codeForPathInMissingDirectory(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : ioCodeForError(static_cast<int>(error));
+}
+
+OpenResult failed(int code) {
+  return {kNoHandle, code};
+}
+
+// Reads and writes share the file for reading with other processes: a file
+// that another process holds for writing cannot be opened (32, file in use),
+// nor can one that this process holds for writing under another name.
+HANDLE openFile(const WidePath& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  return CreateFileW(path.get(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags,
+                     nullptr);
+}
+
+// A file under the shared directory rule: a disk file with one name that is
+// no reparse point (a symbolic link or junction, opened itself rather than
+// followed). A second name could be a link to a file elsewhere that the
+// directory's writers planted; anything else could make the run wait or read
+// without end.
+bool isPlainFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+  if (GetFileInformationByHandle(handle, &information) == 0) return false;
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks == 1;
+}
+
+// Opens `path` under the shared directory rule; what is not a plain file is
+// access denied.
+OpenResult openPlainFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
+  const WidePath wide(path);
+  if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
+  const HANDLE handle = openFile(wide, access, share, disposition, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return failed(disposition == OPEN_EXISTING ? ioCodeForError(static_cast<int>(error), path)
+                                               : codeForPathInMissingDirectory(error));
+  }
+  if (!isPlainFile(handle)) {
+    CloseHandle(handle);
+    return failed(kAccessDenied);
+  }
+  return {portable(handle), 0};
+}
+
+// The file that this process holds open for writing in its own directory.
+// Its share mode keeps any other open for reading out, this process's own
+// included; an open of that same file for reading (the output named as the
+// input too) is let through, as on POSIX, so that the caller finds the two
+// are one file before anything is emptied.
+HANDLE heldForWriting = INVALID_HANDLE_VALUE;
+
+bool isHeldForWriting(const WidePath& path) {
+  if (heldForWriting == INVALID_HANDLE_VALUE) return false;
+  // Opening for the attributes alone is never a sharing violation.
+  const HANDLE probe = CreateFileW(path.get(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  const bool same = sameFile(portable(probe), portable(heldForWriting));
+  CloseHandle(probe);
+  return same;
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
+}
+
+// Report text is in the ANSI code page (the module name is converted to it);
+// a console shows its own code page, the OEM one unless changed. Returns the
+// converted length, or 0 when the text is to go out as it is.
+std::size_t toConsoleCodePage(const char* text, std::size_t size, char* out, std::size_t capacity) {
+  constexpr std::size_t kWideCapacity = 1024;
+  if (size == 0 || size > kWideCapacity) return 0;
+  wchar_t wide[kWideCapacity];
+  const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size), wide,
+                                             static_cast<int>(kWideCapacity));
+  if (wideLength <= 0) return 0;
+  const int length = WideCharToMultiByte(GetConsoleOutputCP(), 0, wide, wideLength, out,
+                                         static_cast<int>(capacity), nullptr, nullptr);
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+}  // namespace
+
+Handle standardHandle(StandardHandle which) {
+  switch (which) {
+    case StandardHandle::input:
+      return portable(GetStdHandle(STD_INPUT_HANDLE));
+    case StandardHandle::output:
+      return portable(GetStdHandle(STD_OUTPUT_HANDLE));
+    case StandardHandle::error:
+      break;
+  }
+  return portable(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+int ioCodeForError(int hostError, const char* /*path*/) {
+  // Windows tells a missing directory (3) from a missing file (2) itself.
+  switch (hostError) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return kDiskFull;
+    default:
+      return hostError;
+  }
+}
+
+OpenResult openExisting(const char* path, FileRule rule) {
+  if (rule == FileRule::sharedDirectory) {
+    return openPlainFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  }
+  const WidePath wide(path);
+  if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
+  // Without backup semantics a directory cannot be opened: access denied.
+  HANDLE handle = openFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
+      isHeldForWriting(wide)) {
+    handle = openFile(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return failed(lastErrorCode());
+  return {portable(handle), 0};
+}
+
+OpenResult openForWriting(const char* path) {
+  const WidePath wide(path);
+  if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
+  const HANDLE handle = openFile(wide, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, 0);
+  if (handle == INVALID_HANDLE_VALUE) return failed(codeForPathInMissingDirectory(GetLastError()));
+  heldForWriting = handle;
+  return {portable(handle), 0};
+}
+
+int emptyFile(Handle handle) {
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(native(handle), start, nullptr, FILE_BEGIN) == 0 ||
+      SetEndOfFile(native(handle)) == 0) {
+    return lastErrorCode();
+  }
+  return 0;
+}
+
+OpenResult createFresh(const char* path) {
+  const WidePath wide(path);
+  if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
+  // Deleting a name never follows it; the exclusive create then fails on
+  // anything planted in between instead of opening it. The new file takes
+  // the directory's inheritable permissions, which say who may replace it.
+  if (DeleteFileW(wide.get()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND)
+    return failed(lastErrorCode());
+  const HANDLE handle =
+      openFile(wide, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return failed(codeForPathInMissingDirectory(GetLastError()));
+  return {portable(handle), 0};
+}
+
+int moveOver(const char* from, const char* to) {
+  const WidePath source(from);
+  const WidePath target(to);
+  if (!source.valid() || !target.valid()) return ioCodeForError(kNameTooLong);
+  // A link of the target's name is replaced, not followed.
+  return MoveFileExW(source.get(), target.get(), MOVEFILE_REPLACE_EXISTING) != 0 ? 0
+                                                                                 : lastErrorCode();
+}
+
+bool sameFile(Handle first, Handle second) {
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION other{};
+  return GetFileInformationByHandle(native(first), &one) != 0 &&
+         GetFileInformationByHandle(native(second), &other) != 0 &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+TransferResult readSome(Handle handle, unsigned char* buffer, std::size_t size) {
+  const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (ReadFile(native(handle), buffer, wanted, &got, nullptr) != 0) return {got, 0};
+  const DWORD error = GetLastError();
+  // The writing end of a pipe has gone: the end of the input.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
+  return {0, ioCodeForError(static_cast<int>(error))};
+}
+
+TransferResult writeAll(Handle handle, const unsigned char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t left = size - done;
+    const DWORD wanted = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+    DWORD put = 0;
+    if (WriteFile(native(handle), data + done, wanted, &put, nullptr) == 0)
+      return {done, lastErrorCode()};
+    // A write that takes nothing would take nothing again: the device is full.
+    if (put == 0) return {done, kDiskFull};
+    done += put;
+  }
+  return {done, 0};
+}
+
+DeviceKind deviceKind(Handle handle) {
+  // A standard handle that the process was started without.
+  if (native(handle) == nullptr || native(handle) == INVALID_HANDLE_VALUE)
+    return DeviceKind::unknown;
+  SetLastError(NO_ERROR);
+  const DWORD type = GetFileType(native(handle));
+  if (type == FILE_TYPE_CHAR) return DeviceKind::character;
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return DeviceKind::unknown;
+  return DeviceKind::other;
+}
+
+int closeHandle(Handle handle) {
+  if (native(handle) == heldForWriting) heldForWriting = INVALID_HANDLE_VALUE;
+  return CloseHandle(native(handle)) != 0 ? 0 : lastErrorCode();
+}
+
+int changeDirectory(const char* path) {
+  const WidePath wide(path);
+  if (!wide.valid()) return ioCodeForError(kNameTooLong);
+  if (SetCurrentDirectoryW(wide.get()) != 0) return 0;
+  return codeForPathInMissingDirectory(GetLastError());
+}
+
+OpenResult lockFile(const char* path, int milliseconds) {
+  // Every run opens the lock file at once; the lock on its first byte is
+  // what one run holds. Read access is enough, and the file is never written.
+  const OpenResult opened =
+      openPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  if (opened.code != 0) return opened;
+  const HANDLE handle = native(opened.handle);
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    OVERLAPPED firstByte{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &firstByte) != 0) {
+      return opened;
+    }
+    const DWORD error = GetLastError();
+    const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+    if (!held || GetTickCount64() - start >= static_cast<ULONGLONG>(milliseconds)) {
+      CloseHandle(handle);
+      return failed(held ? kFileInUse : ioCodeForError(static_cast<int>(error)));
+    }
+    constexpr DWORD kPollMilliseconds = 5;
+    Sleep(kPollMilliseconds);
+  }
+}
+
+void writeReportText(StandardHandle which, const char* text, std::size_t size) {
+  const Handle handle = standardHandle(which);
+  if (isConsole(native(handle))) {
+    char converted[2048];
+    const std::size_t length = toConsoleCodePage(text, size, converted, sizeof converted);
+    if (length > 0) {
+      (void)writeAll(handle, reinterpret_cast<const unsigned char*>(converted), length);
+      return;
+    }
+  }
+  (void)writeAll(handle, reinterpret_cast<const unsigned char*>(text), size);
+}
+
+const char* executableName() {
+  // The file name in the ANSI code page, as the library writes any text
+  // that it has as wide characters.
+  static char name[MAX_PATH * 4];
+  wchar_t path[4096];
+  const DWORD length = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+  if (length == 0 || length >= sizeof path / sizeof path[0]) return "";
+  const wchar_t* start = path;
+  for (const wchar_t* at = path; *at != L'\0'; ++at) {
+    if (*at == L'\\' || *at == L'/') start = at + 1;
+  }
+  if (WideCharToMultiByte(CP_ACP, 0, start, -1, name, sizeof name, nullptr, nullptr) <= 0)
+    return "";
+  return name;
+}
+
+// The image of the running executable starts here; the linker provides it.
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT(bugprone-reserved-identifier)
+
+std::uintptr_t imageStart() {
+  return reinterpret_cast<std::uintptr_t>(&__ImageBase);
+}
+
+void ignoreWriteSignals() {
+  // Nothing to do: a write to a closed pipe or a full disk is a failed
+  // WriteFile, never a signal.
+}
+
+}  // namespace text::host
