@@ -21,10 +21,15 @@ import tempfile
 from dataclasses import dataclass, field
 from typing import Callable, Optional, Union
 
+import wine_skips
+
 LOCATION = rb"[0-9A-F]{8}"
 # A cross build's programs run under an emulator (qemu-aarch64 ...).
 EMULATOR = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
 ABSENT = object()  # a file that must not exist after the run
+# A Windows program's reports name its file with the ".exe" that the tables
+# leave out (set from the executable in main()).
+MODULE_SUFFIX = ""
 
 
 @dataclass
@@ -41,6 +46,8 @@ Expected = Union[bytes, Pattern]
 def exception_report(class_name: str, message: str, module: str, layout: str = "crlf") -> Pattern:
     """The exception report; the message gets its final '.' here."""
     msg = message if message.endswith(".") or not message else message + "."
+    if not module.endswith(MODULE_SUFFIX):
+        module += MODULE_SUFFIX
     first = b"Exception " + class_name.encode() + b" in module " + module.encode() + b" at " + LOCATION + rb"\."
     second = re.escape(msg.encode())
     if layout == "crlf":
@@ -230,13 +237,22 @@ def main() -> int:
         print(__doc__)
         return 2
     env = {"executable": os.path.abspath(sys.argv[2])}
+    global MODULE_SUFFIX
+    MODULE_SUFFIX = ".exe" if env["executable"].endswith(".exe") else ""
     for pair in sys.argv[3:]:
         key, _, value = pair.partition("=")
         env[key] = value
     cases = load_cases(sys.argv[1], env)
     failures = 0
     is_root = os.geteuid() == 0
+    # A Windows program runs under wine, whose limits wine_skips.py lists.
+    under_wine = bool(EMULATOR) and MODULE_SUFFIX == ".exe"
+    table = os.path.basename(sys.argv[1]).removesuffix(".py").removesuffix("_cases")
     for case in cases:
+        reason = wine_skips.skip_reason(table, case) if under_wine else None
+        if reason:
+            print("SKIP %s (under wine: %s)" % (case.name, reason))
+            continue
         if case.skip_if_root and is_root:
             print("SKIP %s (running as root)" % case.name)
             continue

@@ -1,0 +1,78 @@
+"""What the Windows build's tests leave out under wine, and why: the one list.
+
+blackbox.py consults it for every case it runs against a Windows program
+(skip_reason), and tests/programs/CMakeLists.txt disables the whole tests
+named in WHOLE_TESTS in a Windows build (`python3 wine_skips.py` prints
+them). Each reason is something wine or the test's set-up cannot show, not a
+behaviour the Windows build lacks; README's "Supported machines" sums them up.
+"""
+import sys
+
+# Whole ctest tests.
+WHOLE_TESTS = {
+    "console.trikind":
+        "a pseudo-terminal under wine is no Windows console: its end-of-input key is Ctrl-D, "
+        "where a console's is Ctrl-Z",
+    "console.quadroots":
+        "a pseudo-terminal under wine is no Windows console: its end-of-input key is Ctrl-D, "
+        "where a console's is Ctrl-Z",
+    "mailbox.latticecross":
+        "the members' own file handling runs on the Linux side, whose renames and reads wine's "
+        "share modes do not see",
+}
+
+# Set-ups that no case can have under wine, by the Case field that asks for them.
+BY_SETUP = [
+    (lambda case: case.closed,
+     "wine opens files of its own on the descriptors 0 to 2 that are closed when it starts, so "
+     "the program's standard handle is one of wine's, never missing as on Windows"),
+    (lambda case: case.file_size_limit is not None,
+     "Windows has no file size limit: under wine the limit's signal ends wine itself, and "
+     "ignored it fails the write as I/O error 31"),
+    (lambda case: case.remove_workdir,
+     "Windows cannot remove a process's working directory; wine starts a program in a removed "
+     "one somewhere else"),
+    (lambda case: getattr(case, "user", None) is not None,
+     "wine runs a program only for the owner of its prefix"),
+]
+
+# Single cases, by table (the case file without "_cases.py") and name.
+BY_NAME = {
+    "gridfill": {
+        "a failed write":
+            "output.txt is a symbolic link to /dev/full, a Unix device that wine opens as no "
+            "Windows file (a full disk as standard output is tested)",
+        "a failed write inside a row":
+            "output.txt is a symbolic link to /dev/full, a Unix device that wine opens as no "
+            "Windows file (a full disk as standard output is tested)",
+    },
+    "latticecross": {
+        # The Windows host layer refuses reparse points (a Windows symbolic
+        # link or junction); wine shows a Unix symbolic link as its target.
+        "output.txt.new a link to another user's file":
+            "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
+        "input.txt a link to another user's file":
+            "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
+        "the lock a dangling link":
+            "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
+        "output.txt a named pipe":
+            "a named pipe in a directory exists only on the Linux side of wine",
+        "the answer replaces output.txt readable by all, whatever the umask":
+            "file modes are POSIX's; on Windows the directory's inherited permissions decide",
+        "a run gives up on a directory held too long":
+            "the test holds the lock with flock(2), which wine's LockFileEx does not see",
+    },
+}
+
+
+def skip_reason(table, case):
+    """Why `case` of `table` cannot hold under wine, or None."""
+    for applies, reason in BY_SETUP:
+        if applies(case):
+            return reason
+    return BY_NAME.get(table, {}).get(case.name)
+
+
+if __name__ == "__main__":
+    print(";".join(sorted(WHOLE_TESTS)))
+    sys.exit(0)
