@@ -79,7 +79,9 @@ bool isPlainFile(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
   if (GetFileInformationByHandle(handle, &information) == 0) return false;
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks == 1;
+  // No name at all is no second name: the file's one name has been replaced
+  // since it was opened (another run's input put in place).
+  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks <= 1;
 }
 
 // Opens `path` under the shared directory rule; what is not a plain file is

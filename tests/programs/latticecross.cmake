@@ -11,10 +11,15 @@ add_latticecross_blackbox_test(workdir latticecross_test_workdir)
 add_latticecross_blackbox_test(missing latticecross_missing_workdir)
 add_latticecross_blackbox_test(absent latticecross_absent_workdir)
 
-# Two members' runs at the same moment in the shared directory.
+# Two members' runs at the same moment in the shared directory; fewer of
+# them under wine, where a run takes a tenth of a second to start.
+set(mailbox_runs 100)
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set(mailbox_runs 25)
+endif()
 add_test(NAME mailbox.latticecross
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/mailbox.py
           $<TARGET_FILE:latticecross_test_workdir>
-          $<TARGET_PROPERTY:latticecross_test_workdir,LATTICECROSS_WORKDIR>)
+          $<TARGET_PROPERTY:latticecross_test_workdir,LATTICECROSS_WORKDIR> ${mailbox_runs})
 # It fills the working directory that the build's other tests use too.
 set_tests_properties(mailbox.latticecross PROPERTIES RESOURCE_LOCK latticecross-test-workdir)

@@ -16,9 +16,6 @@ WHOLE_TESTS = {
     "console.quadroots":
         "a pseudo-terminal under wine is no Windows console: its end-of-input key is Ctrl-D, "
         "where a console's is Ctrl-Z",
-    "mailbox.latticecross":
-        "the members' own file handling runs on the Linux side, whose renames and reads wine's "
-        "share modes do not see",
 }
 
 # Set-ups that no case can have under wine, by the Case field that asks for them.
