@@ -4,9 +4,7 @@ namespace segcross {
 
 namespace {
 
-// 128-bit integers are a compiler extension on this host; __extension__ keeps
-// the pedantic build quiet about it.
-__extension__ typedef __int128 Wide;
+using text::Wide;
 
 // The sign of the cross product (q - p) x (r - p): which side of the line
 // from p to q the point r lies on. Differences of 32-bit integers need 33

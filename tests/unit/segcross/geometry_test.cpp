@@ -7,7 +7,7 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using Wide = text::UnsignedWide;
 
 using segcross::EPS;
 using segcross::Extended;
