@@ -1,7 +1,30 @@
-# What `cmake --install` puts next to the programs, and the Debian package
-# that `cpack -G DEB` builds from it. Included from the root CMakeLists.txt,
+# What `cmake --install` puts next to the programs, and the package that
+# CPack builds from it: the Debian package (`cpack -G DEB`) on Linux, a zip
+# (`cpack -G ZIP`) in a Windows build. Included from the root CMakeLists.txt,
 # as CPack reads its settings there.
 include(GNUInstallDirs)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "consolenumbers developers")
+set(CPACK_PACKAGE_CONTACT "consolenumbers developers <maintainers@consolenumbers.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small console programs on numbers read as text")
+set(CPACK_PACKAGE_DESCRIPTION
+"Six programs that each read numbers as text and write one answer, byte for
+byte: segcross and latticecross decide how two plane segments meet (in
+extended reals and in exact integers), gridfill completes a matrix from its
+row and column sums, trikind classifies a triangle, primesplit factorises an
+integer and quadroots solves a quadratic equation.")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The zip holds bin/ with the six programs, README and LICENSE. Manual
+  # pages and the maintainer scripts are the Debian package's.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
+
 set(CN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(CN_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
 find_program(GZIP gzip REQUIRED)
@@ -75,16 +98,6 @@ foreach(script postinst postrm)
                                   WORLD_READ WORLD_EXECUTE)
 endforeach()
 
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "consolenumbers developers")
-set(CPACK_PACKAGE_CONTACT "consolenumbers developers <maintainers@consolenumbers.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small console programs on numbers read as text")
-set(CPACK_PACKAGE_DESCRIPTION
-"Six programs that each read numbers as text and write one answer, byte for
-byte: segcross and latticecross decide how two plane segments meet (in
-extended reals and in exact integers), gridfill completes a matrix from its
-row and column sums, trikind classifies a triangle, primesplit factorises an
-integer and quadroots solves a quadratic equation.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -93,7 +106,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # maintainer scripts need addgroup and delgroup.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS adduser)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CN_PACKAGING_BINARY_DIR}/postinst ${CN_PACKAGING_BINARY_DIR}/postrm)
 set(CPACK_GENERATOR DEB)
 include(CPack)
