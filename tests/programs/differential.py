@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Runs the programs that compute with reals on seeded generated inputs in two
 builds and compares everything a run leaves: standard output, standard
-error, exit code and the files it writes. The report's code location is the
-one part masked.
+error, exit code and the files it writes. The report's code location is
+masked.
 
 usage: differential.py REFERENCE_BUILD OTHER_BUILD [--emulator "CMD ARGS"]
                        [--count N] [--seed S] [--jobs J]
 
 The other build's programs run under the emulator when one is given (an
-aarch64 build under qemu-aarch64). Each program gets N inputs (default 1000):
-fixed rows that once told a wrong port apart, then generated groups.
+aarch64 build under qemu-aarch64, a Windows build under wine). Each program
+gets N inputs (default 1000): fixed rows that once told a wrong port apart or
+that end in a report, then generated groups. A Windows program's reports name
+its file with ".exe": that is the one difference allowed beside the location.
 """
 import argparse
 import concurrent.futures
@@ -23,11 +25,12 @@ import sys
 import tempfile
 
 LOCATION = re.compile(rb"at [0-9A-F]{8}")
+WINDOWS_MODULE = re.compile(rb"(in module [^ ]+)\.exe( at )")
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
 
 def masked(data):
-    return LOCATION.sub(b"at ########", data)
+    return LOCATION.sub(b"at ########", WINDOWS_MODULE.sub(rb"\1\2", data))
 
 
 # ---------------------------------------------------------------- generators
@@ -77,7 +80,9 @@ def long_token(rng):
 
 
 def trikind_inputs(rng, count):
-    rows = [b"38334 835296 4295021709790 9240765049141 3983992759723 -1851722104637"]
+    rows = [b"38334 835296 4295021709790 9240765049141 3983992759723 -1851722104637",
+            # Reports: a token beyond the extended range, a malformed one.
+            b"0 0 1e5000 0 0 1", b"0 0 4 0 0 3x"]
     while len(rows) < count:
         kind = len(rows) % 3
         if kind == 0:
@@ -100,6 +105,8 @@ def trikind_inputs(rng, count):
 
 def quadroots_inputs(rng, count):
     rows = [b"48 8294090784965.069 327.738960117",
+            # Run-time error reports: overflow at the read, a malformed token.
+            b"1 2 -1.2e4933", b"1 2,5 1",
             b"0 1 -9009727465311949.0000000001",
             b"1 -281474976710756 19807040628580158147221520384"]
     while len(rows) < count:
@@ -153,7 +160,10 @@ class Build:
         self.emulator = emulator
 
     def command(self, relative):
-        return self.emulator + [os.path.abspath(os.path.join(self.root, relative))]
+        path = os.path.abspath(os.path.join(self.root, relative))
+        if os.path.exists(path + ".exe"):
+            path += ".exe"  # a Windows build
+        return self.emulator + [path]
 
     def latticecross_workdir(self):
         # The build made for the tests works in the build tree.
@@ -216,7 +226,9 @@ def main():
 
     reference = Build(options.reference, [])
     other = Build(options.other, shlex.split(options.emulator))
-    segcross_fixtures = [b"1781393913 78279004 -694630040 353106935 501378423 179661918 -50111210 1519907652"]
+    segcross_fixtures = [b"1781393913 78279004 -694630040 353106935 501378423 179661918 -50111210 1519907652",
+                         # Reports: a malformed token, one beyond 32 bits.
+                         b"0 0 2 2 0 2 x 0", b"0 0 2 2 0 2 2147483648 0"]
     generated = {
         "segcross": segment_inputs(random.Random(options.seed), options.count, segcross_fixtures),
         "latticecross": segment_inputs(random.Random(options.seed + 1), options.count, segcross_fixtures),
