@@ -13,8 +13,9 @@ namespace text::host {
 
 namespace {
 
+// A HANDLE crosses the host interface as an integer of its width.
 HANDLE native(Handle handle) {
-  return reinterpret_cast<HANDLE>(handle);
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
 Handle portable(HANDLE handle) {

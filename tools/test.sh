@@ -2,8 +2,8 @@
 # Builds everything and passes every test: release build with unit,
 # black-box, manual page and package tests, the same under ASan + UBSan,
 # clang-tidy and cppcheck, then short fuzz runs; the whole suite again with
-# the software extended reals, and the aarch64 build under qemu against the
-# x86-64 one.
+# the software extended reals, the aarch64 build under qemu and the Windows
+# build under wine, each against the x86-64 one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -23,6 +23,17 @@ ctest --preset aarch64 -j "$jobs"
 echo "== x86-64 against aarch64 under qemu: the same bytes, exit codes and files"
 python3 tests/programs/differential.py build/release build/aarch64 \
   --emulator "qemu-aarch64 -L /usr/aarch64-linux-gnu" --jobs "$jobs"
+
+echo "== windows under wine: build and test (the zip included)"
+windows_start=$SECONDS
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+# Every run under wine costs a start of wine: fewer inputs than for aarch64.
+echo "== x86-64 Linux against Windows under wine: the same bytes, exit codes and files"
+python3 tests/programs/differential.py build/release build/windows \
+  --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs"
+echo "== windows stage: $((SECONDS - windows_start)) s"
 
 echo "== static analysis"
 tools/static-analysis.sh build/release
