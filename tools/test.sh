@@ -30,9 +30,12 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 # Every run under wine costs a start of wine: fewer inputs than for aarch64.
+# wine's server runs throughout, as in the tests (cmake/wine-server.sh).
 echo "== x86-64 Linux against Windows under wine: the same bytes, exit codes and files"
+ctest --test-dir build/windows -R '^wine\.start$' >/dev/null
 python3 tests/programs/differential.py build/release build/windows \
   --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs"
+ctest --test-dir build/windows -R '^wine\.stop$' >/dev/null
 echo "== windows stage: $((SECONDS - windows_start)) s"
 
 echo "== static analysis"
