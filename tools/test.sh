@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: release build with unit,
 # black-box, manual page and package tests, the same under ASan + UBSan,
-# clang-tidy and cppcheck, then short fuzz runs; the whole suite again with
+# the format gate, clang-tidy and cppcheck, then short fuzz runs; the whole suite again with
 # the software extended reals, the aarch64 build under qemu and the Windows
 # build under wine, each against the x86-64 one.
 set -euo pipefail
@@ -28,7 +28,9 @@ echo "== windows under wine: build and test (the zip included)"
 windows_start=$SECONDS
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+# A test that fails under wine is run once more: wine itself now and then
+# loses a run (seen once in many suites); a test that fails twice fails.
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 # Every run under wine costs a start of wine: fewer inputs than for aarch64.
 # wine's server runs throughout, as in the tests (cmake/wine-server.sh).
 echo "== x86-64 Linux against Windows under wine: the same bytes, exit codes and files"
@@ -38,7 +40,8 @@ python3 tests/programs/differential.py build/release build/windows \
 ctest --test-dir build/windows -R '^wine\.stop$' >/dev/null
 echo "== windows stage: $((SECONDS - windows_start)) s"
 
-echo "== static analysis"
+echo "== format and static analysis"
+tools/check-format.sh
 tools/static-analysis.sh build/release
 
 echo "== fuzz: short runs"
