@@ -32,11 +32,13 @@ cmake --build --preset windows -j "$jobs"
 # loses a run (seen once in many suites); a test that fails twice fails.
 ctest --preset windows -j "$jobs" --repeat until-pass:2
 # Every run under wine costs a start of wine: fewer inputs than for aarch64.
+# A row that differs is run once more, as a test is (wine now and then loses
+# a run: exit 1 with no output); a row that differs twice fails.
 # wine's server runs throughout, as in the tests (cmake/wine-server.sh).
 echo "== x86-64 Linux against Windows under wine: the same bytes, exit codes and files"
 ctest --test-dir build/windows -R '^wine\.start$' >/dev/null
 python3 tests/programs/differential.py build/release build/windows \
-  --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs"
+  --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs" --retries 1
 ctest --test-dir build/windows -R '^wine\.stop$' >/dev/null
 echo "== windows stage: $((SECONDS - windows_start)) s"
 

@@ -5,7 +5,7 @@ error, exit code and the files it writes. The report's code location is
 masked.
 
 usage: differential.py REFERENCE_BUILD OTHER_BUILD [--emulator "CMD ARGS"]
-                       [--count N] [--seed S] [--jobs J]
+                       [--count N] [--seed S] [--jobs J] [--retries R]
 
 The other build's programs run under the emulator when one is given (an
 aarch64 build under qemu-aarch64, a Windows build under wine). Each program
@@ -186,7 +186,7 @@ def program_runs(name, inputs):
     return runs
 
 
-def compare(name, inputs, reference, other, jobs):
+def compare(name, inputs, reference, other, jobs, retries):
     runs = program_runs(name, inputs)
     failures = []
 
@@ -208,7 +208,14 @@ def compare(name, inputs, reference, other, jobs):
         first = list(pool.map(lambda i: one(reference, i), range(len(runs))))
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
         second = list(pool.map(lambda i: one(other, i), range(len(runs))))
-    for row, a, b in zip(inputs, first, second):
+    for index, (row, a, b) in enumerate(zip(inputs, first, second)):
+        for _ in range(retries):
+            if a == b:
+                break
+            # The emulator may lose a run of its own (wine, very rarely): the
+            # row is run once more, and the lost run is shown, not hidden.
+            print("%s %r: run again after %r" % (name, row, b), flush=True)
+            b = one(other, index)
         if a != b:
             failures.append("%s %r:\n  reference %r\n  other     %r" % (name, row, a, b))
     return failures
@@ -222,6 +229,8 @@ def main():
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=20261216)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--retries", type=int, default=0,
+                        help="runs of the other build once more for a row that differs")
     options = parser.parse_args()
 
     reference = Build(options.reference, [])
@@ -237,7 +246,7 @@ def main():
     }
     passed = failed = 0
     for name, inputs in generated.items():
-        failures = compare(name, inputs, reference, other, options.jobs)
+        failures = compare(name, inputs, reference, other, options.jobs, options.retries)
         for failure in failures[:10]:
             print(failure)
         failed += len(failures)
