@@ -56,8 +56,8 @@ int answer(CommandLineRequest request, const ProgramAbout& about) {
   // A help cut short must not look like a success, for example in a script
   // that saves it.
   constexpr std::string_view kFailure = ": cannot write to standard output\n";
-  host::writeReportText(host::StandardHandle::error, about.name.data(), about.name.size());
-  host::writeReportText(host::StandardHandle::error, kFailure.data(), kFailure.size());
+  (void)host::writeUnbuffered(host::StandardHandle::error, about.name.data(), about.name.size());
+  (void)host::writeUnbuffered(host::StandardHandle::error, kFailure.data(), kFailure.size());
   return 1;
 }
 

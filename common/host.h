@@ -105,10 +105,15 @@ int changeDirectory(const char* path);
 // The lock lasts until its handle is closed or the process ends.
 OpenResult lockFile(const char* path, int milliseconds);
 
-// Writes a report directly to a standard handle, ignoring failures: a report
-// is the last thing a run does and has nowhere else to go. Text bound for a
-// console is converted to its code page (ASCII stays as it is).
-void writeReportText(StandardHandle which, const char* text, std::size_t size);
+// Writes text straight to a standard handle, past any stream: a failure
+// report, or the text of --help. Text bound for a console is converted to
+// its code page (ASCII stays as it is). Returns 0 or the I/O code.
+int writeUnbuffered(StandardHandle which, const char* text, std::size_t size);
+
+// Asks for one large page of `size` bytes at `start` (aligned to it), mapped
+// for writing at once. Only a hint: where large pages are not offered the
+// memory is mapped page by page as usual.
+void adviseLargePage(void* start, std::size_t size);
 
 // The file name of the running executable without its directory, also
 // when the file has been removed or replaced while it runs.

@@ -1,6 +1,7 @@
 // The host layer on POSIX systems (Linux).
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,8 +299,17 @@ OpenResult lockFile(const char* path, int milliseconds) {
   return opened;
 }
 
-void writeReportText(StandardHandle which, const char* text, std::size_t size) {
-  (void)writeAll(standardHandle(which), reinterpret_cast<const unsigned char*>(text), size);
+int writeUnbuffered(StandardHandle which, const char* text, std::size_t size) {
+  return writeAll(standardHandle(which), reinterpret_cast<const unsigned char*>(text), size).code;
+}
+
+void adviseLargePage([[maybe_unused]] void* start, [[maybe_unused]] std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  (void)::madvise(start, size, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+  (void)::madvise(start, size, MADV_POPULATE_WRITE);
+#endif
 }
 
 const char* executableName() {

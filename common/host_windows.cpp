@@ -306,18 +306,20 @@ OpenResult lockFile(const char* path, int milliseconds) {
   }
 }
 
-void writeReportText(StandardHandle which, const char* text, std::size_t size) {
+int writeUnbuffered(StandardHandle which, const char* text, std::size_t size) {
   const Handle handle = standardHandle(which);
   if (isConsole(native(handle))) {
     char converted[2048];
     const std::size_t length = toConsoleCodePage(text, size, converted, sizeof converted);
-    if (length > 0) {
-      (void)writeAll(handle, reinterpret_cast<const unsigned char*>(converted), length);
-      return;
-    }
+    if (length > 0)
+      return writeAll(handle, reinterpret_cast<const unsigned char*>(converted), length).code;
   }
-  (void)writeAll(handle, reinterpret_cast<const unsigned char*>(text), size);
+  return writeAll(handle, reinterpret_cast<const unsigned char*>(text), size).code;
 }
+
+// Windows offers large pages only to accounts with a privilege for them, and
+// only from allocations made for them: static storage is mapped page by page.
+void adviseLargePage(void* /*start*/, std::size_t /*size*/) {}
 
 const char* executableName() {
   // The file name in the ANSI code page, as the library writes any text

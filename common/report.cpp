@@ -64,7 +64,7 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
     exitCode = runtimeErrorNumber & 0xFF;
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
-  host::writeReportText(traits.destination == ReportDestination::standardError
+  (void)host::writeUnbuffered(traits.destination == ReportDestination::standardError
                             ? host::StandardHandle::error
                             : host::StandardHandle::output,
                         text, length);

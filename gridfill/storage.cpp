@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "host.h"
 
 namespace gridfill {
 
@@ -37,13 +35,8 @@ std::size_t largePageStart() {
 // mapped page by page as usual. Mapped before anything reads it: a first
 // read would map the shared zero page, which the first write then splits
 // into 4 KiB pages.
-void mapLargePage([[maybe_unused]] Amount* start) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  (void)madvise(start, kLargePageSize, MADV_HUGEPAGE);
-#if defined(MADV_POPULATE_WRITE)
-  (void)madvise(start, kLargePageSize, MADV_POPULATE_WRITE);
-#endif
-#endif
+void mapLargePage(Amount* start) {
+  text::host::adviseLargePage(start, kLargePageSize);
 }
 
 }  // namespace
