@@ -25,6 +25,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "wide.h"
+
 namespace text {
 
 // The value's bits in the format's own layout: the significand with its
@@ -43,12 +45,6 @@ inline constexpr std::uint16_t kExtendedExponentMask = 0x7FFF;
 inline constexpr unsigned kInvalidFlag = 0x01;
 inline constexpr unsigned kZeroDivideFlag = 0x04;
 inline constexpr unsigned kOverflowFlag = 0x08;
-
-// 128-bit integers, for exact products of 64-bit values and for numerators
-// that extendedFromWide() rounds once. They are a compiler extension;
-// __extension__ keeps the pedantic build quiet about it.
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 UnsignedWide;
 
 // The format's constants, as std::numeric_limits<long double> gives them on
 // the x87; each backend's std::numeric_limits<Extended> adds the values.

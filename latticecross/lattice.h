@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "arithmetic.h"
+#include "wide.h"
 
 namespace latticecross {
 
