@@ -1,10 +1,12 @@
 // Host access: files, standard handles, the console test, the working
-// directory and the run lock, and the mapping of the host's own errors onto
-// the I/O codes that the reports know.
+// directory and the primitives of a shared directory (a lock, a private
+// answer file, a sleep and a clock), and the mapping of the host's own errors
+// onto the I/O codes that the reports know.
 //
 // One interface, one implementation per host family, chosen by the build:
-// host_posix.cpp (Linux) and host_windows.cpp (Windows). Everything above
-// this layer speaks I/O codes only.
+// host_linux.cpp (Linux: it relies on /proc and the linker's symbols) and
+// host_windows.cpp (Windows). Everything above this layer speaks I/O codes
+// only; policy, such as how long to wait for a lock, lives above it.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +40,15 @@ enum class FileRule {
   // A directory that other users may write: a planted name must not make the
   // run read, create or change a file elsewhere, or wait. A final symbolic
   // link is not followed, nothing waits on a named pipe, and only a regular
-  // file with a single name is read (anything else is access denied).
+  // file with a single name and at most kSharedInputLimit bytes is read
+  // (anything else is access denied).
   sharedDirectory,
 };
+
+// The largest file read under the shared directory rule. A run holds the
+// directory while it reads, so its input's size bounds how long the others
+// wait; the largest real input is a few hundred bytes.
+inline constexpr long long kSharedInputLimit = 1024 * 1024;
 
 struct OpenResult {
   Handle handle;  // kNoHandle on failure
@@ -63,13 +71,27 @@ OpenResult openForWriting(const char* path);
 // Cuts an open file to length 0; returns 0 or the I/O code.
 int emptyFile(Handle handle);
 
-// Creates `path` as a new, empty regular file for writing, readable by all
-// and writable by the owner and the group whatever the process's file mode
-// mask; a file or link of that name is removed first, never written through.
-OpenResult createFresh(const char* path);
-// Gives the file `from` the name `to`, in one step, replacing whatever had
-// that name (a link is replaced, not followed). Returns 0 or the I/O code.
-int moveOver(const char* from, const char* to);
+// A new file in the working directory that no other process can name,
+// open or change until publish() gives it its name: an unnamed file where
+// the file system has them, otherwise one under a name with a random part
+// (`name`, ".~" and 16 hexadecimal digits), created exclusively and
+// writable by its owner alone.
+struct PrivateFile {
+  Handle handle = kNoHandle;
+  int code = 0;        // 0 on success, otherwise the I/O code
+  char name[64] = {};  // the random name, or empty while the file has none
+};
+PrivateFile createPrivate(const char* name);
+
+// Gives the private file the name `name` in one step, replacing whatever had
+// that name (a link is replaced, not followed), makes it replaceable by the
+// directory's group and closes it. Returns 0 or the I/O code; the handle is
+// closed either way.
+int publish(PrivateFile& file, const char* name);
+
+// Removes the private files for `name` that runs killed before publishing
+// left behind. Only while no run can be between createPrivate and publish.
+void removeStrayPrivateFiles(const char* name);
 
 // Whether two open handles are the same file, however each was named.
 bool sameFile(Handle first, Handle second);
@@ -99,11 +121,19 @@ int closeHandle(Handle handle);
 // directory does not exist).
 int changeDirectory(const char* path);
 
-// Takes the lock file `path` (created when missing, under the shared
-// directory rule) for this process alone, waiting at most `milliseconds`
-// for another process to let it go; code 32 (file in use) when it does not.
-// The lock lasts until its handle is closed or the process ends.
-OpenResult lockFile(const char* path, int milliseconds);
+// Opens what runs lock to take turns in the working directory: something
+// that no process can remove or replace while a run holds it. On Linux the
+// directory itself; on Windows the lock file ".lock" there, which nobody can
+// delete or rename while it is open.
+OpenResult openTurnLock();
+// One attempt to lock it for this process alone, without waiting: 0, code
+// 32 (file in use) when another process holds it, or the I/O code of a
+// failure. The lock lasts until the handle is closed or the process ends.
+int tryLock(Handle handle);
+
+void sleepMilliseconds(int milliseconds);
+// A clock that only goes forward, in milliseconds from an arbitrary start.
+long long monotonicMilliseconds();
 
 // Writes text straight to a standard handle, past any stream: a failure
 // report, or the text of --help. Text bound for a console is converted to

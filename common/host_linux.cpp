@@ -1,7 +1,10 @@
-// The host layer on POSIX systems (Linux).
+// The host layer on Linux: POSIX calls, and Linux's own where they serve
+// (/proc for the running file, unnamed files, flock on a directory).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,17 +88,21 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 // writers planted; anything else (a pipe, a device) could make the run wait
 // or read without end. A file that has lost its name since it was opened
 // (another run replaced it) had one name.
+// The size bound keeps a run's turn short: a file of a terabyte of blanks
+// would otherwise hold the directory for as long as it takes to read.
 bool isPlainFile(int handle) {
   struct stat info {};
-  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink <= 1;
+  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink <= 1 &&
+         info.st_size <= kSharedInputLimit;
 }
 
-// Opens `path` under the shared directory rule. The final name is not
-// followed (a symbolic link there is refused, not resolved) and the open
-// does not wait on a named pipe; what is not a plain file is access denied.
-OpenResult openPlainFile(const char* path, int flags, mode_t mode = 0) {
+// Opens `path` for reading under the shared directory rule. The final name
+// is not followed (a symbolic link there is refused, not resolved) and the
+// open does not wait on a named pipe; what is not a plain file is access
+// denied.
+OpenResult openPlainFile(const char* path) {
   const int handle =
-      openRetrying(path, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+      openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (handle < 0) {
     const int error = errno;
     return {kNoHandle, error == ELOOP ? kAccessDenied : ioCodeForError(error, path)};
@@ -110,10 +117,56 @@ OpenResult openPlainFile(const char* path, int flags, mode_t mode = 0) {
   return aboveStandardHandles(handle);
 }
 
-// Files in a shared directory: read by all, replaced by any member of the
-// group that owns the directory.
+// An answer in a shared directory: written by its run alone until it has
+// its name, then read by all and replaced by any member of the group that
+// owns the directory, whatever the umask of the run that wrote it.
+constexpr mode_t kPrivateFileMode = 0644;
 constexpr mode_t kSharedFileMode = 0664;
-constexpr mode_t kLockFileMode = 0660;
+
+// The private file's name: `name`, the mark and 16 hexadecimal digits.
+constexpr char kPrivateMark[] = ".~";
+constexpr std::size_t kRandomDigits = 16;
+
+std::uint64_t randomNumber() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == sizeof value) return value;
+  // No entropy yet (early boot): the clock and the process still make the
+  // name unique, and the exclusive create refuses a name already taken.
+  timespec now{};
+  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
+  return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+         static_cast<std::uint64_t>(now.tv_sec) ^ static_cast<std::uint64_t>(::getpid()) << 40;
+}
+
+// `name` with the mark and a fresh random number; false when it does not fit.
+bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
+  const int length = std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark,
+                                   static_cast<unsigned long long>(randomNumber()));
+  return length > 0 && static_cast<std::size_t>(length) < sizeof out;
+}
+
+// Whether `entry` is a private file name for `name`.
+bool isPrivateName(const char* entry, const char* name) {
+  const std::size_t length = std::strlen(name);
+  constexpr std::size_t kMarkLength = sizeof kPrivateMark - 1;
+  if (std::strncmp(entry, name, length) != 0) return false;
+  if (std::strncmp(entry + length, kPrivateMark, kMarkLength) != 0) return false;
+  const char* digits = entry + length + kMarkLength;
+  if (std::strlen(digits) != kRandomDigits) return false;
+  return std::strspn(digits, "0123456789abcdef") == kRandomDigits;
+}
+
+// Gives an unnamed file the name `path` (which must not exist yet). The
+// file's link in /proc is the way to it for its owner; root alone could use
+// the handle itself.
+int linkUnnamed(int handle, const char* path) {
+  char self[64];
+  (void)std::snprintf(self, sizeof self, "/proc/self/fd/%d", handle);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int error = errno;
+  if (::linkat(handle, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+  return error;
+}
 
 // The host marks the link to a running file that has been removed or
 // replaced with this suffix.
@@ -135,18 +188,6 @@ void dropDeletedMark(char* path, std::size_t length) {
   if (std::memcmp(mark, kDeletedMark, kMarkLength) != 0) return;
   if (isRunningFile(path)) return;
   *mark = '\0';
-}
-
-void sleepMilliseconds(long milliseconds) {
-  timespec pause{0, milliseconds * 1000000L};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
-long millisecondsSince(const timespec& start) {
-  timespec now{};
-  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
 }
 
 }  // namespace
@@ -175,7 +216,7 @@ int ioCodeForError(int hostError, const char* path) {
 }
 
 OpenResult openExisting(const char* path, FileRule rule) {
-  if (rule == FileRule::sharedDirectory) return openPlainFile(path, O_RDONLY);
+  if (rule == FileRule::sharedDirectory) return openPlainFile(path);
   const int handle = openRetrying(path, O_RDONLY | O_CLOEXEC);
   if (handle < 0) return {kNoHandle, ioCodeForError(errno, path)};
   struct stat info {};
@@ -204,26 +245,96 @@ int emptyFile(Handle handle) {
   return result == 0 ? 0 : ioCodeForError(errno);
 }
 
-OpenResult createFresh(const char* path) {
-  // Removing a name never follows it; the exclusive create then fails on
-  // anything planted in between instead of opening it.
-  if (::unlink(path) != 0 && errno != ENOENT) return {kNoHandle, ioCodeForError(errno)};
-  const int handle =
-      openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedFileMode);
-  if (handle < 0) return {kNoHandle, codeForPathInMissingDirectory(errno)};
-  // The file mode mask of the process must not keep the group from
-  // replacing the file next time.
-  if (::fchmod(handle, kSharedFileMode) != 0) {
+PrivateFile createPrivate(const char* name) {
+  PrivateFile file;
+  int handle = openRetrying(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
+  // Not every file system has unnamed files: then a name no one can guess,
+  // which the exclusive create never takes over from anyone.
+  for (int attempt = 0; handle < 0 && attempt < 8; ++attempt) {
     const int error = errno;
-    ::close(handle);
-    (void)::unlink(path);
-    return {kNoHandle, ioCodeForError(error)};
+    const bool noUnnamedFiles = error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+    if (attempt == 0 ? !noUnnamedFiles : error != EEXIST) break;
+    if (!privateName(name, file.name)) {
+      errno = ENAMETOOLONG;
+      break;
+    }
+    handle = openRetrying(file.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kPrivateFileMode);
   }
-  return aboveStandardHandles(handle);
+  if (handle < 0) {
+    file.code = codeForPathInMissingDirectory(errno);
+    file.name[0] = '\0';
+    return file;
+  }
+  // Whatever the file mode mask, the file is its owner's alone until it is
+  // published.
+  if (::fchmod(handle, kPrivateFileMode) != 0) {
+    file.code = ioCodeForError(errno);
+    ::close(handle);
+    if (file.name[0] != '\0') (void)::unlink(file.name);
+    file.name[0] = '\0';
+    return file;
+  }
+  const OpenResult moved = aboveStandardHandles(handle);
+  file.handle = moved.handle;
+  file.code = moved.code;
+  if (moved.code != 0 && file.name[0] != '\0') (void)::unlink(file.name);
+  return file;
 }
 
-int moveOver(const char* from, const char* to) {
-  return std::rename(from, to) == 0 ? 0 : ioCodeForError(errno);
+namespace {
+
+// Gives the open private file `name`; returns the host error or 0.
+int replaceName(PrivateFile& file, const char* name) {
+  const int handle = fd(file.handle);
+  if (file.name[0] == '\0') {
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST && attempt < 8; ++attempt) {
+      if (!privateName(name, file.name)) return ENAMETOOLONG;
+      error = linkUnnamed(handle, file.name);
+    }
+    if (error != 0) {
+      file.name[0] = '\0';
+      return error;
+    }
+  }
+  const int error = ::rename(file.name, name) == 0 ? 0 : errno;
+  if (error != 0) (void)::unlink(file.name);
+  file.name[0] = '\0';
+  return error;
+}
+
+}  // namespace
+
+int publish(PrivateFile& file, const char* name) {
+  int code = ioCodeForError(replaceName(file, name));
+  if (code == 0) {
+    // Only the owner could change the file under its private name; the
+    // name now holds this very file, or another process swapped it.
+    struct stat published {};
+    struct stat own {};
+    if (::lstat(name, &published) != 0 || ::fstat(fd(file.handle), &own) != 0 ||
+        published.st_dev != own.st_dev || published.st_ino != own.st_ino) {
+      code = kFileInUse;
+    } else if (::fchmod(fd(file.handle), kSharedFileMode) != 0) {
+      code = ioCodeForError(errno);
+    }
+  }
+  const int closed = closeHandle(file.handle);
+  file.handle = kNoHandle;
+  return code != 0 ? code : closed;
+}
+
+void removeStrayPrivateFiles(const char* name) {
+  DIR* directory = ::opendir(".");
+  if (directory == nullptr) return;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (!isPrivateName(entry->d_name, name)) continue;
+    struct stat info {};
+    if (::lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
+      (void)::unlink(entry->d_name);
+  }
+  (void)::closedir(directory);
 }
 
 bool sameFile(Handle first, Handle second) {
@@ -275,28 +386,32 @@ int changeDirectory(const char* path) {
   return codeForPathInMissingDirectory(errno);
 }
 
-OpenResult lockFile(const char* path, int milliseconds) {
-  // Read access is enough for the lock, and the file is never written.
-  const OpenResult opened = openPlainFile(path, O_RDONLY | O_CREAT, kLockFileMode);
-  if (opened.code != 0) return opened;
-  const int handle = fd(opened.handle);
-  // Whoever created the file lets the group use it, whatever their mask.
-  struct stat info {};
-  if (::fstat(handle, &info) == 0 && info.st_uid == ::geteuid())
-    (void)::fchmod(handle, kLockFileMode);
-  timespec start{};
-  (void)::clock_gettime(CLOCK_MONOTONIC, &start);
-  while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || millisecondsSince(start) >= milliseconds) {
-      ::close(handle);
-      return {kNoHandle, error == EWOULDBLOCK ? kFileInUse : ioCodeForError(error)};
-    }
-    constexpr long kPollMilliseconds = 5;
-    sleepMilliseconds(kPollMilliseconds);
+OpenResult openTurnLock() {
+  // No member can remove or replace the directory they share, as they could
+  // a lock file in it. Read access to it is enough for the lock.
+  const int handle = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return {kNoHandle, ioCodeForError(errno)};
+  return aboveStandardHandles(handle);
+}
+
+int tryLock(Handle handle) {
+  for (;;) {
+    if (::flock(fd(handle), LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kFileInUse : ioCodeForError(errno);
   }
-  return opened;
+}
+
+void sleepMilliseconds(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+long long monotonicMilliseconds() {
+  timespec now{};
+  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 int writeUnbuffered(StandardHandle which, const char* text, std::size_t size) {

@@ -7,6 +7,10 @@
 // open fills.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
 #include "host.h"
 
 namespace text::host {
@@ -75,14 +79,19 @@ HANDLE openFile(const WidePath& path, DWORD access, DWORD share, DWORD dispositi
 // followed). A second name could be a link to a file elsewhere that the
 // directory's writers planted; anything else could make the run wait or read
 // without end.
+// The size bound keeps a run's turn short: a huge file of blanks would
+// otherwise hold the directory for as long as it takes to read.
 bool isPlainFile(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
   if (GetFileInformationByHandle(handle, &information) == 0) return false;
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  const long long size =
+      static_cast<long long>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
   // No name at all is no second name: the file's one name has been replaced
   // since it was opened (another run's input put in place).
-  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks <= 1;
+  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks <= 1 &&
+         size <= kSharedInputLimit;
 }
 
 // Opens `path` under the shared directory rule; what is not a plain file is
@@ -120,6 +129,60 @@ bool isHeldForWriting(const WidePath& path) {
   const bool same = sameFile(portable(probe), portable(heldForWriting));
   CloseHandle(probe);
   return same;
+}
+
+// The lock file of a shared directory.
+constexpr char kLockName[] = ".lock";
+
+// A private file's name: `name`, the mark and 16 hexadecimal digits.
+constexpr char kPrivateMark[] = ".~";
+constexpr std::size_t kRandomDigits = 16;
+
+// Unique to the run: no other run of the directory holds its turn while this
+// one writes, and the exclusive create refuses a name already taken.
+unsigned long long randomNumber() {
+  LARGE_INTEGER counter{};
+  (void)QueryPerformanceCounter(&counter);
+  unsigned long long value = static_cast<unsigned long long>(counter.QuadPart) ^
+                             static_cast<unsigned long long>(GetCurrentProcessId()) << 40;
+  // One round of a 64-bit mix, so that consecutive counters differ in every digit.
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  return value;
+}
+
+bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
+  const int length = std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark,
+                                   randomNumber());
+  return length > 0 && static_cast<std::size_t>(length) < sizeof out;
+}
+
+bool isPrivateName(const char* entry, const char* name) {
+  const std::size_t length = std::strlen(name);
+  constexpr std::size_t kMarkLength = sizeof kPrivateMark - 1;
+  if (std::strncmp(entry, name, length) != 0) return false;
+  if (std::strncmp(entry + length, kPrivateMark, kMarkLength) != 0) return false;
+  const char* digits = entry + length + kMarkLength;
+  if (std::strlen(digits) != kRandomDigits) return false;
+  return std::strspn(digits, "0123456789abcdef") == kRandomDigits;
+}
+
+// Gives the file open as `handle` (with delete access) the name `name`,
+// replacing whatever had it; returns 0 or the I/O code.
+int renameOpenFile(HANDLE handle, const char* name) {
+  const WidePath target(name);
+  if (!target.valid()) return ioCodeForError(kNameTooLong);
+  const std::size_t characters = wcslen(target.get());
+  // The structure ends in the name, which runs past its declared end.
+  alignas(FILE_RENAME_INFO) unsigned char room[sizeof(FILE_RENAME_INFO) + 1024 * sizeof(wchar_t)];
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room);
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(characters * sizeof(wchar_t));
+  std::memcpy(rename->FileName, target.get(), (characters + 1) * sizeof(wchar_t));
+  if (SetFileInformationByHandle(handle, FileRenameInfo, rename, sizeof room) != 0) return 0;
+  return lastErrorCode();
 }
 
 bool isConsole(HANDLE handle) {
@@ -175,12 +238,16 @@ OpenResult openExisting(const char* path, FileRule rule) {
   if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
   // Without backup semantics a directory cannot be opened: access denied.
   HANDLE handle = openFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
-  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
-      isHeldForWriting(wide)) {
+  if (handle != INVALID_HANDLE_VALUE) return {portable(handle), 0};
+  // Taken at once: the probe below makes calls of its own, which set the
+  // last error too.
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION && isHeldForWriting(wide)) {
     handle = openFile(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+    if (handle != INVALID_HANDLE_VALUE) return {portable(handle), 0};
+    return failed(lastErrorCode());
   }
-  if (handle == INVALID_HANDLE_VALUE) return failed(lastErrorCode());
-  return {portable(handle), 0};
+  return failed(ioCodeForError(static_cast<int>(error)));
 }
 
 OpenResult openForWriting(const char* path) {
@@ -201,27 +268,71 @@ int emptyFile(Handle handle) {
   return 0;
 }
 
-OpenResult createFresh(const char* path) {
-  const WidePath wide(path);
-  if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
-  // Deleting a name never follows it; the exclusive create then fails on
-  // anything planted in between instead of opening it. The new file takes
-  // the directory's inheritable permissions, which say who may replace it.
-  if (DeleteFileW(wide.get()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND)
-    return failed(lastErrorCode());
-  const HANDLE handle =
-      openFile(wide, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) return failed(codeForPathInMissingDirectory(GetLastError()));
-  return {portable(handle), 0};
+PrivateFile createPrivate(const char* name) {
+  // Windows has no unnamed files. A name with a random part, created new,
+  // opened with no sharing but reading: while the run holds it nobody else
+  // can write, delete or rename it. It takes the directory's inheritable
+  // permissions, which say who may replace it once published.
+  PrivateFile file;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!privateName(name, file.name)) {
+      file.code = ioCodeForError(kNameTooLong);
+      break;
+    }
+    const WidePath wide(file.name);
+    if (!wide.valid()) {
+      file.code = ioCodeForError(kNameTooLong);
+      break;
+    }
+    const HANDLE handle = openFile(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW,
+                                   FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file.handle = portable(handle);
+      file.code = 0;
+      return file;
+    }
+    const DWORD error = GetLastError();
+    file.code = codeForPathInMissingDirectory(error);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  file.name[0] = '\0';
+  return file;
 }
 
-int moveOver(const char* from, const char* to) {
-  const WidePath source(from);
-  const WidePath target(to);
-  if (!source.valid() || !target.valid()) return ioCodeForError(kNameTooLong);
-  // A link of the target's name is replaced, not followed.
-  return MoveFileExW(source.get(), target.get(), MOVEFILE_REPLACE_EXISTING) != 0 ? 0
-                                                                                 : lastErrorCode();
+int publish(PrivateFile& file, const char* name) {
+  // Renamed through the open handle, so the file that takes the name is
+  // this one, never one swapped in under its private name.
+  int code = renameOpenFile(native(file.handle), name);
+  const int closed = closeHandle(file.handle);
+  file.handle = kNoHandle;
+  if (code != 0) {
+    // The private name holds nothing anyone needs; a file that cannot even
+    // be removed is what removeStrayPrivateFiles meets next time.
+    const WidePath wide(file.name);
+    if (wide.valid()) (void)DeleteFileW(wide.get());
+  }
+  file.name[0] = '\0';
+  return code != 0 ? code : closed;
+}
+
+void removeStrayPrivateFiles(const char* name) {
+  char pattern[sizeof PrivateFile::name + 2];
+  if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) <= 0) return;
+  const WidePath widePattern(pattern);
+  if (!widePattern.valid()) return;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(widePattern.get(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    char entry[MAX_PATH * 4];
+    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry, sizeof entry, nullptr,
+                            nullptr) <= 0)
+      continue;
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isPrivateName(entry, name))
+      (void)DeleteFileW(found.cFileName);
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
 }
 
 bool sameFile(Handle first, Handle second) {
@@ -281,29 +392,31 @@ int changeDirectory(const char* path) {
   return codeForPathInMissingDirectory(GetLastError());
 }
 
-OpenResult lockFile(const char* path, int milliseconds) {
+OpenResult openTurnLock() {
   // Every run opens the lock file at once; the lock on its first byte is
-  // what one run holds. Read access is enough, and the file is never written.
-  const OpenResult opened =
-      openPlainFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
-  if (opened.code != 0) return opened;
-  const HANDLE handle = native(opened.handle);
-  const ULONGLONG start = GetTickCount64();
-  for (;;) {
-    OVERLAPPED firstByte{};
-    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                   &firstByte) != 0) {
-      return opened;
-    }
-    const DWORD error = GetLastError();
-    const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
-    if (!held || GetTickCount64() - start >= static_cast<ULONGLONG>(milliseconds)) {
-      CloseHandle(handle);
-      return failed(held ? kFileInUse : ioCodeForError(static_cast<int>(error)));
-    }
-    constexpr DWORD kPollMilliseconds = 5;
-    Sleep(kPollMilliseconds);
+  // what one run holds. Read access is enough, and the file is never
+  // written. Not shared for deletion: while any run has it open, nobody can
+  // delete or rename it and so give a second run a lock of its own.
+  return openPlainFile(kLockName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+}
+
+int tryLock(Handle handle) {
+  OVERLAPPED firstByte{};
+  if (LockFileEx(native(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &firstByte) != 0) {
+    return 0;
   }
+  const DWORD error = GetLastError();
+  const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+  return held ? kFileInUse : ioCodeForError(static_cast<int>(error));
+}
+
+void sleepMilliseconds(int milliseconds) {
+  Sleep(static_cast<DWORD>(milliseconds));
+}
+
+long long monotonicMilliseconds() {
+  return static_cast<long long>(GetTickCount64());
 }
 
 int writeUnbuffered(StandardHandle which, const char* text, std::size_t size) {

@@ -8,10 +8,22 @@ namespace text {
 
 namespace {
 
-// The lock that one run at a time holds, in the shared directory itself.
-constexpr char kLockName[] = ".lock";
-
 host::Handle turn = host::kNoHandle;
+
+// How often a waiting run looks whether the directory is free again.
+constexpr int kPollMilliseconds = 5;
+
+// Locks `lock` for this run, waiting at most kTurnWaitMilliseconds for the
+// run that holds it; returns 0 or the I/O code (32 when the wait runs out).
+int waitForTurn(host::Handle lock) {
+  const long long start = host::monotonicMilliseconds();
+  for (;;) {
+    const int code = host::tryLock(lock);
+    if (code != kFileInUse) return code;
+    if (host::monotonicMilliseconds() - start >= kTurnWaitMilliseconds) return kFileInUse;
+    host::sleepMilliseconds(kPollMilliseconds);
+  }
+}
 
 }  // namespace
 
@@ -23,9 +35,14 @@ void enterSharedDirectory(const char* path) {
     setIoError(code);
     return;
   }
-  const host::OpenResult lock = host::lockFile(kLockName, kTurnWaitMilliseconds);
+  const host::OpenResult lock = host::openTurnLock();
   if (lock.code != 0) {
     setIoError(lock.code);
+    return;
+  }
+  if (const int code = waitForTurn(lock.handle); code != 0) {
+    (void)host::closeHandle(lock.handle);
+    setIoError(code);
     return;
   }
   turn = lock.handle;

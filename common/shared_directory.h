@@ -4,10 +4,12 @@
 //
 // Such a directory is not the run's own. Its files are opened under the
 // shared directory rule (host.h), so nothing that a member plants there is
-// followed or waited on, and the output file is replaced rather than
-// rewritten in place. And one run at a time holds it: a run's read,
+// followed or waited on, an input larger than any real one is refused, and
+// the output file is written where no one else can reach it and then
+// replaces the old one. And one run at a time holds it: a run's read,
 // computation and write are one step for every other run, so an answer is
-// never a mix of two runs' answers.
+// never a mix of two runs' answers. What the runs lock is nothing a member
+// can remove, replace or plant first (host::openTurnLock).
 #pragma once
 
 namespace text {

@@ -32,6 +32,7 @@ void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.inputEnded = false;
   stream.emptyPending = false;
   stream.writeFailed = false;
+  stream.privateFile = {};
 }
 
 // Blanks are the bytes 0..32; a token is a run of any other bytes. The
@@ -125,23 +126,30 @@ void abandon(TextStream& stream) {
   stream.position = 0;
 }
 
-// The name under which a replaced output file is written until it is closed.
-void replacementName(const TextStream& stream,
-                     char (&out)[sizeof TextStream::name + sizeof kReplacementSuffix]) {
-  const std::size_t length = std::strlen(stream.name);
-  std::memcpy(out, stream.name, length);
-  std::memcpy(out + length, kReplacementSuffix, sizeof kReplacementSuffix);
+bool isSharedOutput(const TextStream& stream) {
+  return stream.rule == host::FileRule::sharedDirectory;
 }
 
-// Opens the named output file: a fresh file under the shared directory
-// rule, otherwise the file itself, not emptied yet.
-host::OpenResult openNamedOutput(const TextStream& stream) {
-  if (stream.rule == host::FileRule::sharedDirectory) {
-    char replacement[sizeof stream.name + sizeof kReplacementSuffix];
-    replacementName(stream, replacement);
-    return host::createFresh(replacement);
+// Opens the named output file: a private file under the shared directory
+// rule, otherwise the file itself, not emptied yet. The run holds the
+// shared directory, so no other run is writing a private file there: any
+// left over is a killed run's.
+host::OpenResult openNamedOutput(TextStream& stream) {
+  if (isSharedOutput(stream)) {
+    host::removeStrayPrivateFiles(stream.name);
+    stream.privateFile = host::createPrivate(stream.name);
+    return {stream.privateFile.handle, stream.privateFile.code};
   }
   return host::openForWriting(stream.name);
+}
+
+// Closes a named file; an output under the shared directory rule takes its
+// name first, whatever it named before: the whole answer, or the prefix
+// that a failed write left.
+int closeNamed(TextStream& stream) {
+  if (stream.mode == StreamMode::output && isSharedOutput(stream))
+    return host::publish(stream.privateFile, stream.name);
+  return host::closeHandle(stream.handle);
 }
 
 bool readyForInput(TextStream& stream) {
@@ -152,9 +160,12 @@ bool readyForInput(TextStream& stream) {
 }
 
 bool readyForOutput(TextStream& stream) {
-  if (stream.mode == StreamMode::closed && isStandardOutput(stream)) openWrite(stream);
+  // A standard output that failed to open stays closed: its failure is
+  // pending, and a later open must not write after what was lost.
+  if (stream.mode == StreamMode::closed && isStandardOutput(stream) && !stream.writeFailed)
+    openWrite(stream);
   if (stream.mode == StreamMode::output) return true;
-  setIoError(kNotOpenForOutput);
+  if (!stream.writeFailed) setIoError(kNotOpenForOutput);
   return false;
 }
 
@@ -243,6 +254,7 @@ void openWrite(TextStream& stream) {
   const host::DeviceKind device = host::deviceKind(handle);
   if (device == host::DeviceKind::unknown) {
     if (isNamed(stream)) (void)host::closeHandle(handle);
+    stream.writeFailed = true;
     setIoError(kNotOpenForOutput);
     return;
   }
@@ -251,12 +263,11 @@ void openWrite(TextStream& stream) {
   stream.flushesEachStatement = device == host::DeviceKind::character;
   stream.position = 0;
   stream.end = 0;
-  stream.writeFailed = false;
-  // A fresh replacement file is empty already; a file of the run's own
-  // directory is emptied once it is known not to be the input.
+  // A private file is empty already; a file of the run's own directory is
+  // emptied once it is known not to be the input.
   const TextStream* input = counterpart(stream);
   const bool inputOpen = input != nullptr && input->mode == StreamMode::input;
-  stream.emptyPending = isNamed(stream) && stream.rule == host::FileRule::ownDirectory;
+  stream.emptyPending = isNamed(stream) && !isSharedOutput(stream);
   if (inputOpen) emptyIfPending(stream);
 }
 
@@ -270,15 +281,7 @@ void close(TextStream& stream) {
     writeOutBuffer(stream);
   }
   if (isNamed(stream)) {
-    const int code = host::closeHandle(stream.handle);
-    if (code != 0) setIoError(code);
-    if (stream.mode == StreamMode::output && stream.rule == host::FileRule::sharedDirectory) {
-      // The new file takes the name, whatever it named before: the whole
-      // answer, or the prefix that a failed write left.
-      char replacement[sizeof stream.name + sizeof kReplacementSuffix];
-      replacementName(stream, replacement);
-      if (const int moved = host::moveOver(replacement, stream.name); moved != 0) setIoError(moved);
-    }
+    if (const int code = closeNamed(stream); code != 0) setIoError(code);
   }
   stream.handle = host::kNoHandle;
   stream.mode = StreamMode::closed;

@@ -58,9 +58,13 @@ struct TextStream {
   // stream is closed. A run whose output is its input ends with code 32
   // before anything is emptied.
   bool emptyPending = false;
-  // Once a write-out has failed nothing more is written to the stream in
-  // the run, so what reached the file is a prefix of what was written.
+  // Once an output stream has failed, at a write-out or at its open,
+  // nothing more is written to it in the run (not even by opening it again),
+  // so what reached the file is a prefix of what was written.
   bool writeFailed = false;
+  // Under the shared directory rule: the file being written, which takes
+  // the stream's name when the stream is closed.
+  host::PrivateFile privateFile;
   ReadAhead ahead;  // named input files only
 };
 
@@ -72,10 +76,9 @@ void resetStandardStreams();
 
 // How both standard streams treat the names of their files from now on.
 // Under the shared directory rule (host.h) an output file is replaced, not
-// rewritten: it is written under the name with kReplacementSuffix added,
-// which takes the file's own name when the stream is closed.
+// rewritten: it is written as a private file that no one else can reach,
+// which takes the file's name when the stream is closed, whatever had it.
 void setFileRule(host::FileRule rule);
-inline constexpr char kReplacementSuffix[] = ".new";
 
 // Sets the file name of a closed stream; nothing is opened.
 void bind(TextStream& stream, const char* name);
