@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Runs the examples of one document against built programs.
+
+usage: run_examples.py DOCUMENT --program NAME=EXECUTABLE ... [--replace OLD=NEW ...]
+                       [--clear DIRECTORY ...]
+
+DOCUMENT is a Markdown file or a manual page. Its examples are read from the
+file itself, so they cannot drift from what the programs do:
+
+- Markdown: every fenced code block whose first line starts with the prompt
+  "$ ". Blocks without a prompt are commands to type (installation, set-up)
+  and are not run. A block whose first line starts with "C:\\>" is a Windows
+  command prompt example: it is reported as skipped, since neither Linux nor
+  wine has its local groups and icacls.
+- Manual page: the .nf/.fi blocks of the EXAMPLES section, roff escapes
+  undone.
+
+In a block, each line after a "$ " prompt is what the command before it shows.
+A block runs as one shell script (so `cd` and variables carry over) in a
+fresh scratch directory, with standard input empty, standard error sent
+where standard output goes, and the programs found on PATH as NAME, once
+under bash and once under sh, so an example that only one shell runs fails.
+The output is compared byte for byte, except that a line end that the
+programs write as CR LF is compared as the LF that a terminal shows, and a
+report's 8-digit code location may differ.
+
+--replace rewrites a path in the block, commands and output alike, before it
+runs: an example written for an installed path (latticecross's working
+directory) runs against the test build's. --clear empties a directory of
+files before each block (that working directory, which runs share).
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROMPT = "$ "
+WINDOWS_PROMPT = "C:\\>"
+SEPARATOR = "\x1e"  # printed before each command, to split the block's output
+LOCATION = re.compile(r" at [0-9A-F]{8}\b")
+SHELLS = ("bash", "sh")
+
+
+def markdown_blocks(text):
+    """(first line number, lines) of every fenced code block."""
+    blocks, current, start = [], None, 0
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.startswith("```"):
+            if current is None:
+                current, start = [], number + 1
+            else:
+                blocks.append((start, current))
+                current = None
+        elif current is not None:
+            current.append(line)
+        elif re.match(r"^ {4,}\$ ", line):
+            sys.exit("line %d: an example in an indented block; fence it so that it is run" % number)
+    if current is not None:
+        sys.exit("line %d: a code block is not closed" % start)
+    return blocks
+
+
+ROFF_ESCAPES = {r"\e": "\\", r"\-": "-", r"\(aq": "'", r"\(dq": '"', r"\(ti": "~",
+                r"\(ha": "^", r"\&": "", r"\fB": "", r"\fI": "", r"\fR": "", r"\fP": ""}
+
+
+def unroff(line, number):
+    def replace(match):
+        escape = match.group(0)
+        if escape not in ROFF_ESCAPES:
+            sys.exit("line %d: roff escape %s is not known to this test" % (number, escape))
+        return ROFF_ESCAPES[escape]
+    return re.sub(r"\\(\(..|f.|.)", replace, line)
+
+
+def manual_blocks(text):
+    """(first line number, lines) of every .nf/.fi block in EXAMPLES."""
+    blocks, current, start, in_examples = [], None, 0, False
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.startswith(".SH"):
+            in_examples = line.split(None, 1)[1:] == ["EXAMPLES"]
+        elif not in_examples:
+            continue
+        elif line.startswith(".nf"):
+            current, start = [], number + 1
+        elif line.startswith(".fi"):
+            blocks.append((start, current))
+            current = None
+        elif current is not None:
+            if line.startswith("."):
+                sys.exit("line %d: a request inside an example: %s" % (number, line))
+            current.append(unroff(line, number))
+    return blocks
+
+
+def steps(lines):
+    """The block as (command, expected output) pairs."""
+    result = []
+    for line in lines:
+        if line.startswith(PROMPT):
+            result.append((line[len(PROMPT):], []))
+        else:
+            result[-1][1].append(line)
+    return [(command, "".join(out + "\n" for out in output)) for command, output in result]
+
+
+def shown(output):
+    """The output as a terminal shows it, with the report location made neutral."""
+    return LOCATION.sub(" at XXXXXXXX", output.replace("\r\n", "\n"))
+
+
+def run_block(shell, pairs, bin_dir, clear):
+    for directory in clear:
+        os.makedirs(directory, exist_ok=True)
+        for entry in os.listdir(directory):
+            path = os.path.join(directory, entry)
+            if not os.path.isdir(path) or os.path.islink(path):
+                os.unlink(path)
+    script = "exec 2>&1\n" + "".join(
+        "printf '\\036'\n%s\n" % command for command, _ in pairs)
+    scratch = tempfile.mkdtemp(prefix="examples-")
+    try:
+        environment = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+        result = subprocess.run([shell, "-c", script], cwd=scratch, env=environment,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    outputs = result.stdout.decode("latin-1").split(SEPARATOR)[1:]
+    problems = []
+    if len(outputs) != len(pairs):
+        return ["%s: the block stopped after %d of %d commands" % (shell, len(outputs), len(pairs))]
+    for (command, expected), actual in zip(pairs, outputs):
+        if shown(actual) != shown(expected):
+            problems.append("%s: $ %s\n    expected %r\n    got      %r"
+                            % (shell, command, expected, actual))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("document")
+    parser.add_argument("--program", action="append", default=[], metavar="NAME=EXECUTABLE")
+    parser.add_argument("--replace", action="append", default=[], metavar="OLD=NEW")
+    parser.add_argument("--clear", action="append", default=[], metavar="DIRECTORY")
+    options = parser.parse_args()
+
+    with open(options.document, encoding="utf-8") as handle:
+        text = handle.read()
+    is_manual = options.document.endswith(".1")
+    blocks = manual_blocks(text) if is_manual else markdown_blocks(text)
+    name = os.path.basename(options.document)
+
+    bin_dir = tempfile.mkdtemp(prefix="examples-bin-")
+    try:
+        for pair in options.program:
+            program, _, executable = pair.partition("=")
+            os.symlink(os.path.abspath(executable), os.path.join(bin_dir, program))
+        ran = skipped = 0
+        failures = []
+        for start, lines in blocks:
+            if not lines or not lines[0].startswith(PROMPT):
+                if lines and lines[0].startswith(WINDOWS_PROMPT):
+                    print("SKIP %s:%d: a Windows command prompt example (local groups and icacls "
+                          "exist only on Windows)" % (name, start))
+                    skipped += 1
+                elif any(line.startswith(PROMPT) for line in lines):
+                    failures.append("%s:%d: a prompt, but not on the block's first line" % (name, start))
+                continue
+            for pair in options.replace:
+                old, _, new = pair.partition("=")
+                lines = [line.replace(old, new) for line in lines]
+            pairs = steps(lines)
+            for shell in SHELLS:
+                failures += ["%s:%d: %s" % (name, start, problem)
+                             for problem in run_block(shell, pairs, bin_dir, options.clear)]
+            ran += 1
+    finally:
+        shutil.rmtree(bin_dir, ignore_errors=True)
+
+    for failure in failures:
+        print("FAIL " + failure)
+    if ran == 0:
+        print("FAIL %s: no examples found" % name)
+        return 1
+    print("%s: %d example blocks run under %s, %d skipped, %d failures"
+          % (name, ran, " and ".join(SHELLS), skipped, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
