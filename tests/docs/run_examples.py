@@ -9,9 +9,9 @@ file itself, so they cannot drift from what the programs do:
 
 - Markdown: every fenced code block whose first line starts with the prompt
   "$ ". Blocks without a prompt are commands to type (installation, set-up)
-  and are not run. A block whose first line starts with "C:\\>" is a Windows
-  command prompt example: it is reported as skipped, since neither Linux nor
-  wine has its local groups and icacls.
+  and are not run. A block whose first line starts with a Windows command
+  prompt ("C:\\>", "C:\\work>") is reported as skipped: neither Linux nor
+  wine has the command prompt's local groups and icacls.
 - Manual page: the .nf/.fi blocks of the EXAMPLES section, roff escapes
   undone.
 
@@ -38,7 +38,7 @@ import sys
 import tempfile
 
 PROMPT = "$ "
-WINDOWS_PROMPT = "C:\\>"
+WINDOWS_PROMPT = re.compile(r"^[A-Z]:\\[^>]*> ")  # C:\> and C:\work>
 SEPARATOR = "\x1e"  # printed before each command, to split the block's output
 LOCATION = re.compile(r" at [0-9A-F]{8}\b")
 SHELLS = ("bash", "sh")
@@ -162,7 +162,7 @@ def main():
         failures = []
         for start, lines in blocks:
             if not lines or not lines[0].startswith(PROMPT):
-                if lines and lines[0].startswith(WINDOWS_PROMPT):
+                if lines and WINDOWS_PROMPT.match(lines[0]):
                     print("SKIP %s:%d: a Windows command prompt example (local groups and icacls "
                           "exist only on Windows)" % (name, start))
                     skipped += 1
