@@ -209,7 +209,7 @@ def shared_directory_cases(workdir, prepare):
                 assert stat.S_ISREG(info.st_mode), name + " is not a regular file"
                 assert stat.S_IMODE(info.st_mode) == mode, "%s has mode %o, not %o" % (
                     name, stat.S_IMODE(info.st_mode), mode)
-            assert not os.path.lexists(output + ".new"), "output.txt.new left behind"
+            assert not private_files(workdir), "private files left behind"
         return check
 
     def other_member_wrote_last(_started_in):
@@ -219,6 +219,7 @@ def shared_directory_cases(workdir, prepare):
         prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(_started_in)
         os.chown(workdir, 0, MEMBER[1])
         os.chmod(workdir, 0o2775)
+        os.chmod(os.path.dirname(workdir), 0o755)
         for name in ("input.txt", "output.txt"):
             os.chown(os.path.join(workdir, name), OTHER_MEMBER, MEMBER[1])
             os.chmod(os.path.join(workdir, name), 0o644)
@@ -229,22 +230,41 @@ def shared_directory_cases(workdir, prepare):
         answered("output.txt a link to another user's file", link("output.txt")),
         answered("output.txt a dangling link", link("output.txt", elsewhere)),
         answered("output.txt a hard link to another user's file", hard_link("output.txt")),
-        answered("output.txt.new a link to another user's file", link("output.txt.new")),
         answered("output.txt a named pipe", fifo("output.txt")),
+        # Audit: a fixed temporary name let a member block every run (a
+        # directory of their own there) or change an answer before its
+        # rename. The answer is written where no one can name it.
+        answered("output.txt.new a link to another user's file", link("output.txt.new")),
+        answered("output.txt.new another member's directory", private_directory("output.txt.new")),
+        answered("a private name planted as a link", link(STRAY)),
+        answered("a private name planted as a directory", private_directory(STRAY)),
+        Case("a killed run's private file is removed", setup=planted(stray_file),
+             expect_files={output: ANSWER, os.path.join(workdir, STRAY): ABSENT}),
         # Audit: a planted link made a run read another user's private file;
         # a pipe or an endless device made it wait for ever.
         refused("input.txt a link to another user's file", link("input.txt")),
         refused("input.txt a hard link to another user's file", hard_link("input.txt")),
         refused("input.txt a named pipe", fifo("input.txt")),
         refused("input.txt a link to an endless device", link("input.txt", lambda _s: "/dev/zero")),
-        refused("the lock a dangling link", link(".lock", elsewhere), ANSWER_INPUT),
+        # Audit: an input of a terabyte of blanks held the directory for
+        # forty minutes. Beyond the bound the input is refused unread.
+        refused("input.txt beyond the size bound", sparse_input(INPUT_LIMIT + 1)),
+        refused("input.txt a terabyte of blanks", sparse_input(1 << 40)),
+        answered("input.txt at the size bound", sparse_input(INPUT_LIMIT)),
+        # Audit: the runs took turns on a lock file that a member could
+        # remove (two runs at once), link or plant first (every run shut
+        # out). They lock the directory itself: a planted .lock is nobody's
+        # business.
+        answered("a .lock planted as a dangling link", link(".lock", elsewhere)),
+        answered("a .lock planted as a private directory", private_directory(".lock")),
+        answered("a .lock planted as a named pipe", fifo(".lock")),
         # A run never destroys its own input: output.txt is replaced.
         Case("output.txt a link to input.txt", setup=planted(link("output.txt", lambda _s: "input.txt")),
              expect_files={output: ANSWER, os.path.join(workdir, "input.txt"): ANSWER_INPUT}),
         # Members take turns whatever their file mode mask.
         Case("the answer replaces output.txt readable by all, whatever the umask",
              setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), umask=0o077,
-             expect_files={output: ANSWER}, after=modes({"output.txt": 0o664, ".lock": 0o660})),
+             expect_files={output: ANSWER, ".lock": ABSENT}, after=modes({"output.txt": 0o664})),
         Case("a member replaces the files another member wrote last", user=MEMBER,
              setup=other_member_wrote_last, expect_files={output: ANSWER},
              after=modes({"output.txt": 0o664})),
@@ -255,6 +275,41 @@ def shared_directory_cases(workdir, prepare):
         Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
              stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
     ]
+
+
+# What a killed run's private file is called: the output's name, the mark
+# and 16 hexadecimal digits.
+STRAY = "output.txt.~0123456789abcdef"
+INPUT_LIMIT = 1024 * 1024  # the largest input read in the shared directory
+
+
+def private_files(workdir):
+    return [name for name in os.listdir(workdir) if name.startswith("output.txt.~")]
+
+
+def private_directory(name):
+    """A directory that only its owner can enter, with a file in it."""
+    def make(workdir, _secret):
+        path = os.path.join(workdir, name)
+        os.mkdir(path)
+        with open(os.path.join(path, "keep"), "wb") as handle:
+            handle.write(b"mine")
+        os.chmod(path, 0o700)
+    return make
+
+
+def stray_file(workdir, _secret):
+    with open(os.path.join(workdir, STRAY), "wb") as handle:
+        handle.write(b"SEGMENT 9 9 9")
+
+
+def sparse_input(size):
+    """input.txt of `size` bytes: the numbers, then NUL bytes (blanks) to the end."""
+    def make(workdir, _secret):
+        with open(os.path.join(workdir, "input.txt"), "wb") as handle:
+            handle.write(ANSWER_INPUT)
+            handle.truncate(size)
+    return make
 
 
 # A member of the directory's group, and another member, for the runs as
@@ -269,12 +324,12 @@ def holding_lock(workdir, prepare, seconds):
         prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
         holder = subprocess.Popen(
             [sys.executable, "-c",
-             "import fcntl, sys, time\n"
-             "lock = open(sys.argv[1], 'a')\n"
+             "import fcntl, os, sys, time\n"
+             "lock = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)\n"
              "fcntl.flock(lock, fcntl.LOCK_EX)\n"
              "print('held', flush=True)\n"
              "time.sleep(float(sys.argv[2]))\n",
-             os.path.join(workdir, ".lock"), str(seconds)],
+             workdir, str(seconds)],
             stdout=subprocess.PIPE)
         assert holder.stdout.readline() == b"held\n"
         HOLDERS.append(holder)

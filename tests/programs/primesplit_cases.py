@@ -1,4 +1,9 @@
 """primesplit: one integer on standard input, its factorisation on standard output."""
+import atexit
+import os
+import shutil
+import tempfile
+
 from blackbox import Case, io_report
 
 MODULE = "primesplit"
@@ -68,4 +73,13 @@ def cases(env):
                       stderr=io_report(106, MODULE), exit=1))
     table.append(Case("standard output closed", stdin=b"12", closed=(1,),
                       stderr=io_report(105, MODULE), exit=1))
+    # Audit: when the type of standard output could not be told, the number
+    # was lost but the "=" after it written. Nothing follows a failure.
+    directory = tempfile.mkdtemp(prefix="primesplit-")
+    atexit.register(shutil.rmtree, directory, True)
+    answer = os.path.join(directory, "answer.txt")
+    table.append(Case("standard output's type cannot be told", stdin=b"360", stdout_path=answer,
+                      wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-P", answer,
+                               "-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=1"],
+                      stderr=io_report(105, MODULE), exit=1, expect_files={answer: b""}))
     return table

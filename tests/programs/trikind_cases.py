@@ -1,4 +1,9 @@
 """trikind: six reals on standard input, the class code 0..5 on standard output."""
+import atexit
+import os
+import shutil
+import tempfile
+
 from blackbox import Case, exception_report, io_report
 
 MODULE = "trikind"
@@ -72,4 +77,23 @@ def cases(env):
         Case("output on a full device", stdin=b"0 0 4 0 0 3\n", stdout_path="/dev/full",
              stderr=io_report(101, MODULE), exit=1),
     ]
+    # Audit: when the type of standard output could not be told, the code
+    # was lost but the line end after it written. Nothing follows a failure.
+    answer = os.path.join(scratch_directory(), "answer.txt")
+    table.append(Case("standard output's type cannot be told", stdin=b"0 0 4 0 0 3\n\n",
+                      stdout_path=answer, wrapper=stat_fails(answer),
+                      stderr=io_report(105, MODULE), exit=1, expect_files={answer: b""}))
     return table
+
+
+def scratch_directory():
+    """A directory known before the run, removed when the table ends."""
+    directory = tempfile.mkdtemp(prefix="trikind-")
+    atexit.register(shutil.rmtree, directory, True)
+    return directory
+
+
+def stat_fails(path):
+    """Runs a program with the first status query of the file `path` failing."""
+    return ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=newfstatat",
+            "-e", "inject=newfstatat:error=EIO:when=1"]
