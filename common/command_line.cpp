@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <cassert>
 #include <string_view>
 
 #include "host.h"
@@ -12,53 +11,72 @@ namespace {
 // The project's version, handed in by the build.
 constexpr std::string_view kVersion = CN_VERSION;
 
+// All of the text goes through the host, which converts what reaches a
+// console to its code page, as it does for reports.
+bool writeTo(host::StandardHandle handle, std::string_view piece) {
+  return host::writeUnbuffered(handle, piece.data(), piece.size()) == 0;
+}
+
 bool writeOut(std::string_view piece) {
-  return host::writeAll(host::standardHandle(host::StandardHandle::output),
-                        reinterpret_cast<const unsigned char*>(piece.data()), piece.size())
-             .code == 0;
+  return writeTo(host::StandardHandle::output, piece);
+}
+
+// Where the manual page is: installed for man(1) on Linux; on Windows an
+// HTML page in the zip's doc folder, beside the programs' bin folder.
+bool writeManualPage(const ProgramAbout& about) {
+  if constexpr (kWindowsHost) {
+    return writeOut("Manual page: doc\\") && writeOut(about.name) &&
+           writeOut(".html in the zip this program came in\n");
+  }
+  return writeOut("Manual page: ") && writeOut(about.name) && writeOut("(1), shown by: man ") &&
+         writeOut(about.name) && writeOut("\n");
 }
 
 bool writeHelp(const ProgramAbout& about) {
   bool written = writeOut("Usage: ") && writeOut(about.name) && writeOut(" [--help | --version]\n");
   for (const std::string_view piece : about.description) written = written && writeOut(piece);
-  return written &&
+  return written && writeOut(kWindowsHost ? "\n  --help, /? " : "\n  --help     ") &&
          writeOut(
-             "\n"
-             "  --help     print this help and exit\n"
+             "print this help and exit\n"
              "  --version  print the version and exit\n"
-             "Any other argument is ignored.\n"
-             "Manual page: ") &&
-         writeOut(about.name) && writeOut("(1), shown by: man ") && writeOut(about.name) &&
-         writeOut("\n");
+             "Without an argument it runs. The first argument decides: any other than\n"
+             "these is refused (exit code 2) before any file is opened.\n") &&
+         writeManualPage(about);
 }
 
 bool writeVersion(const ProgramAbout& about) {
   return writeOut(about.name) && writeOut(" ") && writeOut(kVersion) && writeOut("\n");
 }
 
-enum class CommandLineRequest { run, help, version };
+enum class CommandLineRequest { run, help, version, unknown };
 
-// The first --help or --version among the arguments after the program's
-// name; `run` when there is neither.
+// What the first argument after the program's name asks for.
 CommandLineRequest requestOf(int argc, const char* const argv[]) {
-  for (int index = 1; index < argc; ++index) {
-    const std::string_view argument = argv[index];
-    if (argument == "--help") return CommandLineRequest::help;
-    if (argument == "--version") return CommandLineRequest::version;
-  }
-  return CommandLineRequest::run;
+  if (argc < 2) return CommandLineRequest::run;
+  const std::string_view argument = argv[1];
+  if (argument == "--help" || (kWindowsHost && argument == "/?")) return CommandLineRequest::help;
+  if (argument == "--version") return CommandLineRequest::version;
+  return CommandLineRequest::unknown;
 }
 
-int answer(CommandLineRequest request, const ProgramAbout& about) {
-  assert(request != CommandLineRequest::run);
-  const bool written = request == CommandLineRequest::help ? writeHelp(about) : writeVersion(about);
+// The exit code of a help or version that was `written`, or not.
+int answered(bool written, const ProgramAbout& about) {
   if (written) return 0;
   // A help cut short must not look like a success, for example in a script
   // that saves it.
-  constexpr std::string_view kFailure = ": cannot write to standard output\n";
-  (void)host::writeUnbuffered(host::StandardHandle::error, about.name.data(), about.name.size());
-  (void)host::writeUnbuffered(host::StandardHandle::error, kFailure.data(), kFailure.size());
+  (void)(writeTo(host::StandardHandle::error, about.name) &&
+         writeTo(host::StandardHandle::error, ": cannot write to standard output\n"));
   return 1;
+}
+
+// The usage error: one line that names the argument, so that a typing habit
+// ("-h", "/?" on Linux) shows what happened instead of a run.
+int refuse(std::string_view argument, const ProgramAbout& about) {
+  constexpr auto kError = host::StandardHandle::error;
+  (void)(writeTo(kError, about.name) && writeTo(kError, ": unknown argument '") &&
+         writeTo(kError, argument) && writeTo(kError, "'. Try '") && writeTo(kError, about.name) &&
+         writeTo(kError, " --help'.\n"));
+  return kUsageErrorExitCode;
 }
 
 }  // namespace
@@ -68,9 +86,17 @@ int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
   // A help that cannot be written is reported like any failed write, not
   // ended by a signal.
   host::ignoreWriteSignals();
-  const CommandLineRequest request = requestOf(argc, argv);
-  if (request != CommandLineRequest::run) return answer(request, about);
-  return runProgram(traits, body);
+  switch (requestOf(argc, argv)) {
+    case CommandLineRequest::run:
+      return runProgram(traits, body);
+    case CommandLineRequest::unknown:
+      return refuse(argv[1], about);
+    case CommandLineRequest::help:
+      return answered(writeHelp(about), about);
+    case CommandLineRequest::version:
+      break;
+  }
+  return answered(writeVersion(about), about);
 }
 
 }  // namespace text

@@ -1,15 +1,44 @@
-// The two options every program answers before its run: --help and
-// --version. Either one is answered on standard output without opening any
-// file, so asking for help never costs a user an output.txt. Every other
-// argument is ignored, as the programs have always done.
+// The command line of every program. A program takes no arguments but the
+// two options it answers before its run, --help and --version (on Windows
+// also "/?", which means --help there). Either one is answered on standard
+// output without opening any file, so asking for help never costs a user an
+// output.txt. Any other argument is a usage error, refused before anything
+// is opened: a habit such as "-h" must not empty an answer file.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "traits.h"
 
 namespace text {
+
+// Help names files and directories as the host's users write them, and
+// points to the manual page as the host's users get it: man(1) on Linux, an
+// HTML page beside the programs in the zip on Windows. The one place where
+// what the programs say depends on the host.
+#ifdef _WIN32
+inline constexpr bool kWindowsHost = true;
+#else
+inline constexpr bool kWindowsHost = false;
+#endif
+
+// A path as the host writes it: on Windows with backslashes, however the
+// build spelled it. Keeps the terminating zero.
+template <std::size_t N>
+constexpr std::array<char, N> hostPath(const char (&path)[N]) {
+  std::array<char, N> shown{};
+  for (std::size_t i = 0; i < N; ++i) shown[i] = kWindowsHost && path[i] == '/' ? '\\' : path[i];
+  return shown;
+}
+
+// The text of hostPath()'s result, without its terminating zero.
+template <std::size_t N>
+constexpr std::string_view textOf(const std::array<char, N>& path) {
+  return {path.data(), N - 1};
+}
 
 // What a program says about itself: its name (as in its manual page) and the
 // lines of its help that tell what it reads and writes and where, in pieces
@@ -19,12 +48,15 @@ struct ProgramAbout {
   std::span<const std::string_view> description;
 };
 
-// The whole of a program's main(): answers --help or --version when one of
-// them is among the arguments (the first one decides), otherwise runs `body`
-// as one run of the program (run.h). Returns the exit code; a help or version
-// that standard output does not take ends with 1 and a message on standard
-// error.
+// The whole of a program's entry: the first argument decides. --help or
+// --version is answered; any other argument is a usage error (a line on
+// standard error, exit code 2); with no argument, `body` runs as one run of
+// the program (run.h). Returns the exit code. A help or version that
+// standard output does not take ends with 1 and a message on standard error.
 int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
                const ProgramTraits& traits, void (*body)());
+
+// The exit code of a refused command line, as is usual for a usage error.
+inline constexpr int kUsageErrorExitCode = 2;
 
 }  // namespace text

@@ -25,8 +25,12 @@ struct ProgramTraits {
 };
 
 // The usual setting: exception report on standard error, CR LF layout.
-inline constexpr ProgramTraits kExceptionToStdErr{true, ReportForm::exception, ReportLayout::crlf,
-                                                  ReportDestination::standardError};
+inline constexpr ProgramTraits kExceptionToStdErr{
+    .acceptsSignedHex = true,
+    .form = ReportForm::exception,
+    .layout = ReportLayout::crlf,
+    .destination = ReportDestination::standardError,
+};
 
 // The traits of the running program (set by runProgram()).
 const ProgramTraits& programTraits();

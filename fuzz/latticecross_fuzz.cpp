@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "latticecross.h"
 #include "whole_run.h"
 #include "work_directory.h"
 
@@ -50,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int sink = open("/dev/null", O_WRONLY);
   int exitCode;
   {
-    fuzzing::Redirect out(1, sink);
-    fuzzing::Redirect err(2, sink);
-    exitCode = fuzzing::runProgramMain();
+    wholerun::Redirect out(1, sink);
+    wholerun::Redirect err(2, sink);
+    exitCode = wholerun::runWithoutArguments(latticecross::programMain);
   }
   close(sink);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "segcross.h"
 #include "whole_run.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool isAnswerLine(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const int exitCode = fuzzing::runWithInputFile(data, size);
+  const int exitCode = wholerun::runWithInputFile(segcross::programMain, data, size);
   std::ifstream file("output.txt", std::ios::binary);
   if (!file) std::abort();
   const std::string output{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

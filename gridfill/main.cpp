@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "completion.h"
+#include "gridfill.h"
 #include "integer_text.h"
 #include "io_check.h"
 #include "report.h"
@@ -38,8 +39,7 @@ constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 // as it would cell by cell, at a fraction of the calls.
 void writeRow(text::TextStream& out, const gridfill::Amount* cells, int M) {
   if (M == 0) return;
-  constexpr std::size_t kLongestInteger = 20;  // formatInteger's longest text
-  char line[gridfill::kMaxColumns * (kLongestInteger + 1)];
+  char line[gridfill::kMaxColumns * (text::kIntegerTextLength + 1)];
   std::size_t length = 0;
   for (int j = 1; j <= M; ++j) {
     length += text::formatInteger(cells[j], line + length);
@@ -94,6 +94,6 @@ void completeOneMatrix() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int gridfill::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, completeOneMatrix);
 }

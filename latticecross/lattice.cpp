@@ -152,9 +152,10 @@ Answer none() {
   return Answer{};
 }
 
-// The answer for two segments on one line.
-Answer collinearAnswer(const IntSegment& S1, const IntSegment& S2, bool HasCommonPart) {
-  const CommonStretch common = CommonPart(S1, S2, HasCommonPart);
+// The answer for two segments on one line. `HasCommonPart` is set before
+// the common part is taken, which may clear it.
+Answer collinearAnswer(const IntSegment& S1, const IntSegment& S2) {
+  const CommonStretch common = CommonPart(S1, S2, /*HasCommonPart=*/true);
   if (common.HasCommonPart) return segment(common.lower, common.upper);
   // What is left in common is at most one point, an end point of both.
   if (S1.P1 == S2.P1) return point(S1.P1);
@@ -166,13 +167,15 @@ Answer collinearAnswer(const IntSegment& S1, const IntSegment& S2, bool HasCommo
 
 }  // namespace
 
-Answer chooseAnswer(const Question& q) {
+Answer chooseAnswer(const IntSegment& S1, const IntSegment& S2) {
+  const LineCoeffs L1 = LineOf(S1);
+  const LineCoeffs L2 = LineOf(S2);
   // S1 is written as read, also when S2 lists its end points the other way.
-  if (SameSegment(q.S1, q.S2)) return segment(q.S1.P1, q.S1.P2);
-  if (OnOneLine(q.S1, q.L1, q.S2, q.L2)) return collinearAnswer(q.S1, q.S2, q.HasCommonPart);
-  if (AreParallel(q.L1, q.L2)) return none();
-  const CrossingPoint X = CrossingOf(q.L1, q.L2);
-  if (InBox(q.S1, X) && InBox(q.S2, X)) return crossing(X);
+  if (SameSegment(S1, S2)) return segment(S1.P1, S1.P2);
+  if (OnOneLine(S1, L1, S2, L2)) return collinearAnswer(S1, S2);
+  if (AreParallel(L1, L2)) return none();
+  const CrossingPoint X = CrossingOf(L1, L2);
+  if (InBox(S1, X) && InBox(S2, X)) return crossing(X);
   return none();
 }
 

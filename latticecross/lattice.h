@@ -96,15 +96,6 @@ bool AreApart(const IntPoint& U1, const IntPoint& D1, const IntPoint& U2, const 
 // touch at an end point or lie apart.
 CommonStretch CommonPart(const IntSegment& S1, const IntSegment& S2, bool HasCommonPart);
 
-// Everything the answer is chosen from.
-struct Question {
-  IntSegment S1;
-  IntSegment S2;
-  LineCoeffs L1;
-  LineCoeffs L2;
-  bool HasCommonPart = false;
-};
-
 enum class AnswerKind {
   commonSegment,   // "SEGMENT" and two end points as integers
   sharedEndPoint,  // "POINT" and one point as integers
@@ -120,6 +111,7 @@ struct Answer {
   Extended y = 0;
 };
 
-Answer chooseAnswer(const Question& question);
+// The answer for two segments with their end points as read.
+Answer chooseAnswer(const IntSegment& S1, const IntSegment& S2);
 
 }  // namespace latticecross

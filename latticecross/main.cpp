@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "io_check.h"
 #include "lattice.h"
+#include "latticecross.h"
 #include "real_text.h"
 #include "shared_directory.h"
 #include "statements.h"
@@ -12,25 +13,41 @@
 
 namespace {
 
-// What --help says: what the program reads and writes, and where.
+// The working directory as the host's users write it.
+constexpr auto kShownDirectory = text::hostPath(latticecross::kWorkDirectory);
+constexpr std::string_view kDirectory = text::textOf(kShownDirectory);
+
+// What --help says: what the program reads and writes, and where. The
+// directory is a group's mailbox, so help shows only the safe way to put an
+// input there: written under a name of one's own, then renamed in one step.
 constexpr std::string_view kDescription[] = {
     "Decides in integer arithmetic how two plane segments meet.\n"
     "Reads x1 y1 x2 y2 x3 y3 x4 y4 from input.txt and writes one line to\n"
     "output.txt, SEGMENT and the common part, POINT and the common point, or NONE,\n"
     "both in its working directory ",
-    latticecross::kWorkDirectory,
-    "\n(fixed when it was built).\n",
+    kDirectory,
+    "\n(fixed when it was built), which a group of users shares.\n"
+    "A run reads whatever input.txt holds when it starts, so a file still being\n"
+    "written gives an answer for numbers no one asked: write your input under\n"
+    "another name, then rename it, for example\n",
+    text::kWindowsHost ? "  echo 0 0 4 4 0 4 4 0 > " : "  printf '0 0 4 4 0 4 4 0\\n' > ",
+    kDirectory,
+    text::kWindowsHost ? "\\.in.%USERNAME%\n  move /y " : "/.in.$$ &&\n  mv -f ",
+    kDirectory,
+    text::kWindowsHost ? "\\.in.%USERNAME% " : "/.in.$$ ",
+    kDirectory,
+    text::kWindowsHost ? "\\input.txt\n" : "/input.txt\n",
 };
 constexpr text::ProgramAbout kAbout{"latticecross", kDescription};
 
 // Signed hexadecimal is rejected; the report is an exception report on
 // standard output, its first line ended by a bare LF.
-constexpr text::ProgramTraits kTraits{false, text::ReportForm::exception, text::ReportLayout::lf,
-                                      text::ReportDestination::standardOutput};
-
-// The state of one run. A run starts from a clean one: runs may be repeated
-// in one process.
-latticecross::Question question;
+constexpr text::ProgramTraits kTraits{
+    .acceptsSignedHex = false,
+    .form = text::ReportForm::exception,
+    .layout = text::ReportLayout::lf,
+    .destination = text::ReportDestination::standardOutput,
+};
 
 void writeAnswer(text::TextStream& out, const latticecross::Answer& answer) {
   using latticecross::AnswerKind;
@@ -53,10 +70,6 @@ void writeAnswer(text::TextStream& out, const latticecross::Answer& answer) {
 }
 
 void answerOneInput() {
-  question = {};
-  latticecross::IntSegment& S1 = question.S1;
-  latticecross::IntSegment& S2 = question.S2;
-
   // The directory is shared by a group, one run at a time. A failure stays
   // pending: the check after the open reports it, or the open's own code
   // when "input.txt" cannot be opened here either.
@@ -69,6 +82,7 @@ void answerOneInput() {
   text::openRead(in);
   text::ioCheck();
 
+  latticecross::IntSegment S1, S2;
   text::readIntegers(in, S1.P1.x, S1.P1.y, S1.P2.x, S1.P2.y);
   text::ioCheck();
   text::readIntegers(in, S2.P1.x, S2.P1.y, S2.P2.x, S2.P2.y);
@@ -76,15 +90,11 @@ void answerOneInput() {
   text::close(in);
   text::ioCheck();
 
-  question.L1 = latticecross::LineOf(S1);
-  question.L2 = latticecross::LineOf(S2);
-  question.HasCommonPart = true;
-
   // Created only now, so a run that fails earlier leaves an old output.txt.
   text::openWrite(out);
   text::ioCheck();
 
-  writeAnswer(out, latticecross::chooseAnswer(question));
+  writeAnswer(out, latticecross::chooseAnswer(S1, S2));
   text::writeLineEnd(out);
   text::ioCheck();
   text::close(out);
@@ -93,6 +103,6 @@ void answerOneInput() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int latticecross::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, kTraits, answerOneInput);
 }

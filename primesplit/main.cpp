@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "factorize.h"
 #include "io_check.h"
+#include "primesplit.h"
 #include "statements.h"
 
 namespace {
@@ -43,6 +44,6 @@ void factorizeOneNumber() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int primesplit::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber);
 }

@@ -3,6 +3,8 @@
 // real roots, then waits for one more line before it ends.
 #include "command_line.h"
 #include "io_check.h"
+#include "quadroots.h"
+#include "real_statements.h"
 #include "real_text.h"
 #include "solve.h"
 #include "statements.h"
@@ -17,15 +19,12 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"quadroots", kDescription};
 
-constexpr text::ProgramTraits kTraits{true, text::ReportForm::runtimeError,
-                                      text::ReportLayout::crlf,
-                                      text::ReportDestination::standardOutput};
-
-// A coefficient is kept as a double from the moment it is read; one beyond
-// the double range ends the run at this store.
-double readCoefficient(text::TextStream& in) {
-  return text::storeDouble(text::readReal(in));
-}
+constexpr text::ProgramTraits kTraits{
+    .acceptsSignedHex = true,
+    .form = text::ReportForm::runtimeError,
+    .layout = text::ReportLayout::crlf,
+    .destination = text::ReportDestination::standardOutput,
+};
 
 // A root is written with no width and two decimals.
 text::RealField rootField(double root) {
@@ -39,9 +38,10 @@ void solveOneEquation() {
   text::writeLine(out);
   text::ioCheck();
 
-  const double a = readCoefficient(in);
-  const double b = readCoefficient(in);
-  const double c = readCoefficient(in);
+  // A coefficient is kept as a double from the moment it is read; one beyond
+  // the double range ends the run at its store.
+  double a = 0, b = 0, c = 0;
+  text::readDoubles(in, a, b, c);
   text::skipToLineEnd(in);
   text::ioCheck();
 
@@ -67,6 +67,6 @@ void solveOneEquation() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int quadroots::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, kTraits, solveOneEquation);
 }

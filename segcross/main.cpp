@@ -6,6 +6,7 @@
 #include "intersection.h"
 #include "io_check.h"
 #include "real_text.h"
+#include "segcross.h"
 #include "statements.h"
 
 namespace {
@@ -73,6 +74,6 @@ void answerForInputFile() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int segcross::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, answerForInputFile);
 }

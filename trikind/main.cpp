@@ -4,8 +4,9 @@
 #include "classify.h"
 #include "command_line.h"
 #include "io_check.h"
-#include "real_text.h"
+#include "real_statements.h"
 #include "statements.h"
+#include "trikind.h"
 
 namespace {
 
@@ -17,22 +18,13 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"trikind", kDescription};
 
-// A coordinate is kept as a double from the moment it is read.
-double readCoordinate(text::TextStream& in) {
-  return text::storeDouble(text::readReal(in));
-}
-
 void classifyOneFigure() {
   text::TextStream& in = text::standardInput();
   text::TextStream& out = text::standardOutput();
 
+  // A coordinate is kept as a double from the moment it is read.
   trikind::Point p1{}, p2{}, p3{};
-  p1.x = readCoordinate(in);
-  p1.y = readCoordinate(in);
-  p2.x = readCoordinate(in);
-  p2.y = readCoordinate(in);
-  p3.x = readCoordinate(in);
-  p3.y = readCoordinate(in);
+  text::readDoubles(in, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
   text::skipToLineEnd(in);
   text::ioCheck();
 
@@ -47,6 +39,6 @@ void classifyOneFigure() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int trikind::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, classifyOneFigure);
 }

@@ -1,8 +1,8 @@
-// Runs a program's whole run in-process on bytes from the fuzzer.
-//
-// The program's main.cpp is compiled with `main` renamed to `programMain`,
-// so each input runs exactly the code the program runs. Standard input is a
-// memory file holding the bytes; standard output and error go to /dev/null.
+// Whole runs of a program in this process, for its fuzz target and its unit
+// tests: they link the program's main.cpp and call its entry (the function
+// that main() calls), so each run is exactly the code the program runs.
+// Standard input is a memory file; standard output and error are redirected
+// for the run and restored afterwards, so runs repeat in one process.
 #pragma once
 
 #include <fcntl.h>
@@ -15,15 +15,15 @@
 #include <cstdlib>
 #include <string>
 
-int programMain(int argc, char* argv[]);
+namespace wholerun {
 
-namespace fuzzing {
+// A program's entry: <program>::programMain.
+using ProgramEntry = int (*)(int argc, const char* const argv[]);
 
-// programMain() as the program is started with no arguments.
-inline int runProgramMain() {
-  char name[] = "program";
-  char* argv[] = {name, nullptr};
-  return programMain(1, argv);
+// The entry as the program is started with no arguments.
+inline int runWithoutArguments(ProgramEntry entry) {
+  const char* const argv[] = {"program", nullptr};
+  return entry(1, argv);
 }
 
 class Redirect {
@@ -44,7 +44,7 @@ class Redirect {
 };
 
 inline int memoryFile(const std::uint8_t* data, std::size_t size) {
-  const int handle = memfd_create("fuzz-input", 0);
+  const int handle = memfd_create("whole-run", 0);
   if (handle < 0) std::abort();
   std::size_t done = 0;
   while (done < size) {
@@ -56,8 +56,8 @@ inline int memoryFile(const std::uint8_t* data, std::size_t size) {
   return handle;
 }
 
-// Runs programMain() with `data` as standard input; returns its exit code.
-inline int runWithStandardInput(const std::uint8_t* data, std::size_t size) {
+// Runs `entry` with `data` as standard input; returns its exit code.
+inline int runWithStandardInput(ProgramEntry entry, const std::uint8_t* data, std::size_t size) {
   const int input = memoryFile(data, size);
   const int sink = open("/dev/null", O_WRONLY);
   int exitCode;
@@ -65,7 +65,7 @@ inline int runWithStandardInput(const std::uint8_t* data, std::size_t size) {
     Redirect in(0, input);
     Redirect out(1, sink);
     Redirect err(2, sink);
-    exitCode = runProgramMain();
+    exitCode = runWithoutArguments(entry);
   }
   close(input);
   close(sink);
@@ -79,17 +79,17 @@ struct CapturedRun {
   off_t inputRead;     // how far the run read its standard input
 };
 
-// Runs programMain() with `input` as standard input (a file whose read
-// position afterwards shows how much of the input the run consumed) and
-// standard output captured.
-inline CapturedRun runCapturing(const std::string& input) {
+// Runs `entry` with `input` as standard input (a file whose read position
+// afterwards shows how much of the input the run consumed) and standard
+// output captured.
+inline CapturedRun runCapturing(ProgramEntry entry, const std::string& input) {
   const int in = memoryFile(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   const int out = memoryFile(nullptr, 0);
   CapturedRun run{};
   {
     Redirect standardIn(0, in);
     Redirect standardOut(1, out);
-    run.exitCode = runProgramMain();
+    run.exitCode = runWithoutArguments(entry);
   }
   run.inputRead = lseek(in, 0, SEEK_CUR);
   char buffer[256];
@@ -100,11 +100,11 @@ inline CapturedRun runCapturing(const std::string& input) {
   return run;
 }
 
-// Runs programMain() in a scratch directory (made once per process) holding
-// `data` as "input.txt"; output.txt is removed first. Returns the exit code.
-inline int runWithInputFile(const std::uint8_t* data, std::size_t size) {
+// Runs `entry` in a scratch directory (made once per process) holding `data`
+// as "input.txt"; output.txt is removed first. Returns the exit code.
+inline int runWithInputFile(ProgramEntry entry, const std::uint8_t* data, std::size_t size) {
   static const std::string directory = [] {
-    char pattern[] = "/tmp/fuzz-run-XXXXXX";
+    char pattern[] = "/tmp/whole-run-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     return std::string(pattern);
   }();
@@ -119,10 +119,10 @@ inline int runWithInputFile(const std::uint8_t* data, std::size_t size) {
   {
     Redirect out(1, sink);
     Redirect err(2, sink);
-    exitCode = runProgramMain();
+    exitCode = runWithoutArguments(entry);
   }
   close(sink);
   return exitCode;
 }
 
-}  // namespace fuzzing
+}  // namespace wholerun

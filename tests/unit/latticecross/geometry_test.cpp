@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "lattice.h"
-#include "question.h"
 
 namespace latticecross {
 namespace {
@@ -133,8 +132,7 @@ TEST(ChooseAnswer, AgreesWithExactGeometryInASmallBox) {
   for (int i = 0; i < kSegments && failures < 10; ++i) {
     for (int j = 0; j < kSegments && failures < 10; ++j) {
       const IntSegment S1 = segmentNumber(i), S2 = segmentNumber(j);
-      const Answer answer = testing::answerFor(
-          {S1.P1.x, S1.P1.y, S1.P2.x, S1.P2.y, S2.P1.x, S2.P1.y, S2.P2.x, S2.P2.y});
+      const Answer answer = chooseAnswer(S1, S2);
       const Common common = commonPoints(exact(S1.P1), exact(S1.P2), exact(S2.P1), exact(S2.P2));
       ++counts[static_cast<int>(answer.kind)];
       bool agrees = false;

@@ -188,13 +188,12 @@ TEST(ChooseAnswer, MatchesThe32BitRulesWithinTheirExactRange) {
   int kinds[4] = {};
   for (int run = 0; run < kRuns && mismatches < 10; ++run) {
     const Coordinates c = inputs.next();
-    const Question q = testing::questionFor(c);
-    const Answer wide = chooseAnswer(q);
-    const Answer reference = original::answer(q.S1, q.S2);
-    const bool sameSegment = SameSegment(q.S1, q.S2);
-    const bool collinear = OnOneLine(q.S1, q.L1, q.S2, q.L2);
-    const bool collinearBefore =
-        original::onOneLine(original::lineOf(q.S1), original::lineOf(q.S2));
+    const auto [S1, S2] = testing::segmentsFor(c);
+    const Answer wide = chooseAnswer(S1, S2);
+    const Answer reference = original::answer(S1, S2);
+    const bool sameSegment = SameSegment(S1, S2);
+    const bool collinear = OnOneLine(S1, LineOf(S1), S2, LineOf(S2));
+    const bool collinearBefore = original::onOneLine(original::lineOf(S1), original::lineOf(S2));
     ++kinds[static_cast<int>(wide.kind)];
     if (!sameSegment && collinear != collinearBefore) {
       // Only ever in that direction, and then the segments share no point.

@@ -1,8 +1,9 @@
-// Builds the question the program asks for eight integers as read.
+// The two segments the program reads from eight integers, and its answer.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "lattice.h"
 
@@ -10,18 +11,13 @@ namespace latticecross::testing {
 
 using Coordinates = std::array<std::int32_t, 8>;
 
-inline Question questionFor(const Coordinates& c) {
-  Question q;
-  q.S1 = {{c[0], c[1]}, {c[2], c[3]}};
-  q.S2 = {{c[4], c[5]}, {c[6], c[7]}};
-  q.L1 = LineOf(q.S1);
-  q.L2 = LineOf(q.S2);
-  q.HasCommonPart = true;
-  return q;
+inline std::pair<IntSegment, IntSegment> segmentsFor(const Coordinates& c) {
+  return {{{c[0], c[1]}, {c[2], c[3]}}, {{c[4], c[5]}, {c[6], c[7]}}};
 }
 
 inline Answer answerFor(const Coordinates& c) {
-  return chooseAnswer(questionFor(c));
+  const auto [S1, S2] = segmentsFor(c);
+  return chooseAnswer(S1, S2);
 }
 
 }  // namespace latticecross::testing

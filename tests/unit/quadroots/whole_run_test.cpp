@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "quadroots.h"
+
 namespace {
 
-using WholeRun = fuzzing::CapturedRun;
+using WholeRun = wholerun::CapturedRun;
 
 WholeRun runOn(const std::string& input) {
-  return fuzzing::runCapturing(input);
+  return wholerun::runCapturing(quadroots::programMain, input);
 }
 
 // The input is read 128 bytes at a time. After the answer the run reads one

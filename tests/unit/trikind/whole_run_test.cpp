@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "trikind.h"
+
 namespace {
 
-using WholeRun = fuzzing::CapturedRun;
+using WholeRun = wholerun::CapturedRun;
 
 WholeRun runOn(const std::string& input) {
-  return fuzzing::runCapturing(input);
+  return wholerun::runCapturing(trikind::programMain, input);
 }
 
 // The input is read 128 bytes at a time. After the code the run reads one

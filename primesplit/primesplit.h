@@ -1,0 +1,10 @@
+// primesplit's entry: its command line and its run (main.cpp). main() calls it;
+// the tests and fuzz targets call it to run the program in their process.
+#pragma once
+
+namespace primesplit {
+
+// Returns the exit code.
+int programMain(int argc, const char* const argv[]);
+
+}  // namespace primesplit

@@ -1,0 +1,6 @@
+// The process's entry, linked into the executable alone.
+#include "quadroots.h"
+
+int main(int argc, char* argv[]) {
+  return quadroots::programMain(argc, argv);
+}
