@@ -1,16 +1,18 @@
-"""--help and --version of one program, and the arguments it ignores.
+"""The command line of one program: --help, --version, and every other
+argument refused as a usage error.
 
 env: program (its name), version (the project's), and for latticecross
-workdir, the directory where the build under test keeps its files. Neither
-option may open, create or empty a file: every case starts from a directory
-holding input.txt and an older output.txt, or from an empty one, and checks
-them afterwards.
+workdir, the directory where the build under test keeps its files. No
+command line but the empty one may open, create or empty a file: every case
+starts from a directory holding input.txt and an older output.txt, or from an
+empty one, and checks them afterwards.
 """
 import os
 import re
 import shutil
+import subprocess
 
-from blackbox import ABSENT, Case, Pattern
+from blackbox import ABSENT, EMULATOR, Case, Pattern
 
 OLD_OUTPUT = b"an answer from an earlier run\r\n"
 
@@ -25,8 +27,13 @@ RUNS = {
     "quadroots": ({}, b"1 -3 2\n\n", b"\r\n2 1.00 2.00\r\n", ABSENT),
 }
 
+# Arguments typed by habit, or by mistake; each one is refused wherever it
+# stands first. (On Windows "/?" asks for help instead.)
+REFUSED = ["-h", "-V", "--HELP", "--Version", "--help=1", "help", "--", "-", "", "input.txt",
+           "/?"]
 
-def help_text(program, workdir):
+
+def help_text(program, workdir, windows):
     """The help: usage, where it reads and writes, the options, the manual page."""
     name = re.escape(program.encode())
     if program in ("segcross", "gridfill", "latticecross"):
@@ -34,13 +41,26 @@ def help_text(program, workdir):
     else:
         places = [b"standard input", b"standard output"]
     if workdir:
-        places.append(workdir.encode())
+        # As the host writes paths.
+        places.append((workdir.replace("/", "\\") if windows else workdir).encode())
     must_mention = b"".join(b"(?=.*" + re.escape(place) + b")" for place in places)
+    if windows:
+        help_option = rb"  --help, /\? print this help and exit\n"
+        manual = b"Manual page: doc" + re.escape(b"\\") + name + rb"\.html in the zip this program came in\n"
+    else:
+        help_option = rb"  --help     print this help and exit\n"
+        manual = b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n"
     return Pattern(must_mention + b"Usage: " + name + rb" \[--help \| --version\]\n"
-                   + rb".*\n  --help     print this help and exit\n"
+                   + rb".*\n" + help_option
                    + rb"  --version  print the version and exit\n"
-                   + rb"Any other argument is ignored\.\n"
-                   + b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n")
+                   + rb"Without an argument it runs\. The first argument decides: any other than\n"
+                   + rb"these is refused \(exit code 2\) before any file is opened\.\n"
+                   + manual)
+
+
+def usage_error(program, argument):
+    return (program.encode() + b": unknown argument '" + argument + b"'. Try '"
+            + program.encode() + b" --help'.\n")
 
 
 def directory_holding(files):
@@ -54,12 +74,29 @@ def directory_holding(files):
     return prepare
 
 
+def input_put_as_help_shows(executable, files):
+    """latticecross's help shows how to put an input into the shared
+    directory; the commands it shows are run as shown, with sh."""
+    def prepare(directory):
+        directory_holding(files)(directory)
+        shown = subprocess.run(EMULATOR + [executable, "--help"], check=True,
+                               stdout=subprocess.PIPE).stdout.decode()
+        lines = shown.splitlines()
+        start = next(i for i, line in enumerate(lines) if line.startswith("  printf "))
+        commands = "\n".join(lines[start:start + 2])
+        # Never the input written in place: a run could read it half written.
+        assert "> " + os.path.join(directory, "input.txt") not in commands, commands
+        subprocess.run(["sh", "-c", commands], check=True)
+    return prepare
+
+
 def cases(env):
     program = env["program"]
     workdir = env.get("workdir") or None
+    windows = env["executable"].endswith(".exe")
     files, stdin, run_stdout, run_output = RUNS[program]
     version = (program + " " + env["version"] + "\n").encode()
-    help_pattern = help_text(program, workdir)
+    help_pattern = help_text(program, workdir, windows)
     with_old = dict(files, **{"output.txt": OLD_OUTPUT})
     untouched = {name: content for name, content in with_old.items()}
     nothing_made = {"output.txt": ABSENT}
@@ -68,17 +105,29 @@ def cases(env):
         return Case(name, args=args, stdin=stdin, setup=directory_holding(present),
                     workdir=workdir, expect_files=expect, **more)
 
-    return [
+    refused = [argument for argument in REFUSED if not (windows and argument == "/?")]
+    table = [
         case("help", ["--help"], with_old, untouched, stdout=help_pattern),
         case("version", ["--version"], with_old, untouched, stdout=version),
         case("help in an empty directory", ["--help"], {}, nothing_made, stdout=help_pattern),
         case("version in an empty directory", ["--version"], {}, nothing_made, stdout=version),
-        # The first of the two options decides, wherever it stands.
-        case("version first", ["-x", "--version", "--help"], with_old, untouched, stdout=version),
-        case("help first", ["input.txt", "--help", "--version"], with_old, untouched,
+        # The first argument decides, whatever follows it.
+        case("help first", ["--help", "--version", "-x"], with_old, untouched,
              stdout=help_pattern),
-        # Anything else is ignored as before: the program answers its input.
-        case("other arguments", ["-h", "--help=1", "-V", "--Version", "help", "--"], with_old,
+        case("version first", ["--version", "--help"], with_old, untouched, stdout=version),
+        case("an unknown argument before help", ["-x", "--help"], with_old, untouched,
+             stderr=usage_error(program, b"-x"), exit=2),
+        # Refused before anything is opened: an answer file keeps its answer,
+        # and none is made (gridfill makes one before it reads).
+        case("an unknown argument in an empty directory", ["-h"], {}, nothing_made,
+             stderr=usage_error(program, b"-h"), exit=2),
+    ] + [
+        case("refused %r" % argument, [argument], with_old, untouched,
+             stderr=usage_error(program, argument.encode()), exit=2)
+        for argument in refused
+    ] + [
+        # Without arguments the program answers its input as ever.
+        case("no argument", [], with_old,
              {"output.txt": run_output if run_output is not ABSENT else OLD_OUTPUT},
              stdout=run_stdout),
         case("help to a full device", ["--help"], with_old, untouched, stdout_path="/dev/full",
@@ -94,3 +143,19 @@ def cases(env):
              stdout_path="v", stderr=(program + ": cannot write to standard output\n").encode(),
              exit=1, expect_files={"v": b""}),
     ]
+    if windows:
+        table += [
+            case("/? is help", ["/?"], with_old, untouched, stdout=help_pattern),
+            case("/? first", ["/?", "-x"], with_old, untouched, stdout=help_pattern),
+        ]
+    else:
+        # The argument is named byte for byte as it was given.
+        table.append(case("refused non-ASCII", [b"-\xc3\xa9"], with_old, untouched,
+                          stderr=usage_error(program, b"-\xc3\xa9"), exit=2))
+        if program == "latticecross":
+            table.append(Case("input put as help shows", stdin=stdin, workdir=workdir,
+                              setup=input_put_as_help_shows(env["executable"],
+                                                            {"input.txt": b"1 1 1 1 1 1 1 1\n"}),
+                              expect_files={"input.txt": b"0 0 4 4 0 4 4 0\n",
+                                            "output.txt": b"POINT      2.00000000      2.00000000\r\n"}))
+    return table
