@@ -136,7 +136,6 @@ constexpr char kLockName[] = ".lock";
 
 // A private file's name: `name`, the mark and 16 hexadecimal digits.
 constexpr char kPrivateMark[] = ".~";
-constexpr std::size_t kRandomDigits = 16;
 
 // Unique to the run: no other run of the directory holds its turn while this
 // one writes, and the exclusive create refuses a name already taken.
@@ -158,14 +157,14 @@ bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
   return length > 0 && static_cast<std::size_t>(length) < sizeof out;
 }
 
-bool isPrivateName(const char* entry, const char* name) {
-  const std::size_t length = std::strlen(name);
-  constexpr std::size_t kMarkLength = sizeof kPrivateMark - 1;
-  if (std::strncmp(entry, name, length) != 0) return false;
-  if (std::strncmp(entry + length, kPrivateMark, kMarkLength) != 0) return false;
-  const char* digits = entry + length + kMarkLength;
-  if (std::strlen(digits) != kRandomDigits) return false;
-  return std::strspn(digits, "0123456789abcdef") == kRandomDigits;
+// Sets or clears the file's mark for deletion when its last handle closes
+// (the handle has delete access); returns 0 or the I/O code.
+int markForDeletion(HANDLE handle, BOOL deleteFile) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleteFile;
+  if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0)
+    return 0;
+  return lastErrorCode();
 }
 
 // Gives the file open as `handle` (with delete access) the name `name`,
@@ -287,6 +286,9 @@ PrivateFile createPrivate(const char* name) {
     const HANDLE handle = openFile(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW,
                                    FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle != INVALID_HANDLE_VALUE) {
+      // Deleted by the system when the handle closes, unless published
+      // first: a run that is killed leaves nothing behind.
+      (void)markForDeletion(handle, TRUE);
       file.handle = portable(handle);
       file.code = 0;
       return file;
@@ -301,39 +303,21 @@ PrivateFile createPrivate(const char* name) {
 
 int publish(PrivateFile& file, const char* name) {
   // Renamed through the open handle, so the file that takes the name is
-  // this one, never one swapped in under its private name.
-  int code = renameOpenFile(native(file.handle), name);
+  // this one, never one swapped in under its private name. When it cannot
+  // be, the file stays marked and goes with the handle.
+  const HANDLE handle = native(file.handle);
+  int code = markForDeletion(handle, FALSE);
+  if (code == 0) code = renameOpenFile(handle, name);
+  if (code != 0) (void)markForDeletion(handle, TRUE);
   const int closed = closeHandle(file.handle);
   file.handle = kNoHandle;
-  if (code != 0) {
-    // The private name holds nothing anyone needs; a file that cannot even
-    // be removed is what removeStrayPrivateFiles meets next time.
-    const WidePath wide(file.name);
-    if (wide.valid()) (void)DeleteFileW(wide.get());
-  }
   file.name[0] = '\0';
   return code != 0 ? code : closed;
 }
 
-void removeStrayPrivateFiles(const char* name) {
-  char pattern[sizeof PrivateFile::name + 2];
-  if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) <= 0) return;
-  const WidePath widePattern(pattern);
-  if (!widePattern.valid()) return;
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(widePattern.get(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    char entry[MAX_PATH * 4];
-    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry, sizeof entry, nullptr,
-                            nullptr) <= 0)
-      continue;
-    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-    if ((found.dwFileAttributes & kNotPlain) == 0 && isPrivateName(entry, name))
-      (void)DeleteFileW(found.cFileName);
-  } while (FindNextFileW(search, &found) != 0);
-  FindClose(search);
-}
+// A private file is deleted by the system when its handle closes, a killed
+// run's included (createPrivate), so there is never a stray to remove.
+void removeStrayPrivateFiles(const char* /*name*/) {}
 
 bool sameFile(Handle first, Handle second) {
   BY_HANDLE_FILE_INFORMATION one{};
