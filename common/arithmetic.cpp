@@ -20,10 +20,6 @@ void checkFlagsAt(const void* where) {
 
 }  // namespace
 
-void resetArithmetic() {
-  resetExtendedArithmetic();
-}
-
 // The functions below are not inlined, so that their return address names
 // the step that faulted.
 

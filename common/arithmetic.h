@@ -4,8 +4,9 @@
 // rounded to nearest. Faults are detected from its sticky fault flags:
 // the invalid operation, division by zero and overflow flags end the run with
 // the program's report; underflow, denormal operands and inexact results pass
-// silently. A program calls checkArithmetic() after each step of real
-// arithmetic and before anything further is read or written.
+// silently. A run starts from resetArithmetic() (each backend's own, in
+// extended.h) and calls checkArithmetic() after each step of real arithmetic,
+// before anything further is read or written.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,6 @@
 #include "extended.h"
 
 namespace text {
-
-// Puts the extended arithmetic into the state every run starts with: 64-bit
-// significand, rounding to nearest, all faults masked, no flags raised.
-void resetArithmetic();
 
 // Ends the run with the report of a raised fault flag (invalid operation,
 // then division by zero, then overflow); otherwise returns.

@@ -8,13 +8,11 @@
 //     instruction; the flags are the unit's sticky flags;
 //   - a software value type elsewhere, each operation computed by GNU MPFR
 //     at the format's precision and exponent range.
-// Both are small value types: a real converts to a double or an integer only
-// when asked (static_cast), never silently, and never meets the host's own
-// floating-point functions (std::floor(x) does not compile). What both
-// promise is the concept ExtendedReal below, checked for whichever backend
-// the build compiles. Code that computes with reals uses only that; never the
-// byte layout of the type, never a `long double` literal (on other machines
-// it means another value).
+// Both are small value types that never mix silently with the host's own
+// floating-point types. What both promise is the concept ExtendedReal below,
+// checked for whichever backend the build compiles. Code that computes with
+// reals uses only that; never the byte layout of the type, never a
+// `long double` literal (on other machines it means another value).
 //
 // The fault flags, like any working state of a backend, belong to the calling
 // thread, as the x87 unit's own flags do.
@@ -48,6 +46,7 @@ inline constexpr unsigned kOverflowFlag = 0x08;
 
 // The format's constants, as std::numeric_limits<long double> gives them on
 // the x87; each backend's std::numeric_limits<Extended> adds the values.
+// NOLINTBEGIN(readability-identifier-naming): the names are std::numeric_limits' own.
 struct ExtendedFormatLimits {
   static constexpr bool is_specialized = true;
   static constexpr bool is_signed = true;
@@ -61,6 +60,7 @@ struct ExtendedFormatLimits {
   static constexpr int max_exponent = 16384;
   static constexpr std::float_round_style round_style = std::round_to_nearest;
 };
+// NOLINTEND(readability-identifier-naming)
 
 // The integer types whose every value the format holds exactly: up to 64 bits.
 template <class T>
@@ -76,27 +76,28 @@ concept ExactInteger = std::integral<T> && sizeof(T) <= sizeof(std::uint64_t);
 
 namespace text {
 
-// What every backend provides, in four parts. Operations round to nearest in
-// the format and raise the fault flags as the x87 unit does.
+// What every backend provides: its conversions, a value type of its own,
+// arithmetic, functions and limits. Operations round to nearest in the format
+// and raise the fault flags as the x87 unit does.
 
 // Integers of up to 64 bits and doubles convert in exactly and implicitly.
-// Out of the type on request (static_cast): rounded as a store to a double,
-// or an integral value of at most 63 bits truncated towards zero.
+// Out of the type only on request: an integral value of at most 63 bits
+// truncated towards zero (static_cast), or a double through roundToDouble().
 template <class E>
 concept ExtendedConversions = std::semiregular<E> && std::is_trivially_copyable_v<E> &&
     std::convertible_to<std::int32_t, E> && std::convertible_to<std::int64_t, E> &&
     std::convertible_to<std::uint64_t, E> && std::convertible_to<double, E> && requires(E x) {
-  { static_cast<double>(x) } -> std::same_as<double>;
   { static_cast<std::int64_t>(x) } -> std::same_as<std::int64_t>;
 };
 
 // A type of its own: a `long double` is refused, since it is another format
 // elsewhere, and nothing converts out silently, so `double d = x;` and the
-// host's floating-point functions (std::floor(x)) do not compile.
+// host's floating-point functions (std::floor(x)) do not compile. A double
+// comes out by one road only, roundToDouble(), where the rounding shows.
 template <class E>
 concept ExtendedValueType =
     !std::is_arithmetic_v<E> && !std::constructible_from<E, long double> &&
-    !std::convertible_to<E, double> && !std::convertible_to<E, long double> &&
+    !std::constructible_from<double, E> && !std::convertible_to<E, long double> &&
     !std::convertible_to<E, std::int64_t>;
 
 // Arithmetic with integers and doubles converted on either side; == and !=
@@ -147,10 +148,10 @@ concept ExtendedFunctions = requires(E x, E y, int n, std::uint64_t significand,
   // Rounded as a store to a double (raising overflow as one does).
   { roundToDouble(x) } -> std::same_as<double>;
   // The sticky fault flags (kInvalidFlag, ...) of the calling thread. The
-  // reset gives a 64-bit significand, round to nearest, all faults masked
-  // and no flags raised.
+  // reset puts the state every run starts with: a 64-bit significand, round
+  // to nearest, all faults masked and no flags raised.
   { raisedFlags() } -> std::same_as<unsigned>;
-  { resetExtendedArithmetic() } -> std::same_as<void>;
+  { resetArithmetic() } -> std::same_as<void>;
 };
 
 // The format's limits, as std::numeric_limits<long double> gives them on the

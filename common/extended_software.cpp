@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "extended.h"
+#include "wide.h"
 
 namespace text {
 
@@ -195,10 +196,6 @@ Extended nextafter(Extended x, Extended toward) {
   // A step from the largest finite value to infinity overflows, as on the x87.
   if (next.infinite()) software::flags |= kOverflowFlag;
   return next;
-}
-
-Extended::operator double() const {
-  return roundToDouble(*this);
 }
 
 Extended extendedFromWide(Wide v) {

@@ -11,6 +11,8 @@
 #include <cassert>
 #include <limits>
 
+#include "wide.h"
+
 namespace text {
 
 namespace software {
@@ -63,8 +65,6 @@ class Extended {
   // long double is another format on other machines: no silent conversion.
   Extended(long double) = delete;
 
-  // Rounded as a store to a double (raising overflow as one does).
-  explicit operator double() const;
   // An integral value of at most 63 bits, truncated towards zero.
   explicit constexpr operator std::int64_t() const {
     if (zero() || biasedExponent() < kExtendedExponentBias) return 0;
@@ -191,7 +191,7 @@ inline unsigned raisedFlags() {
   return software::flags;
 }
 
-inline void resetExtendedArithmetic() {
+inline void resetArithmetic() {
   software::flags = 0;
 }
 
@@ -199,6 +199,7 @@ inline void resetExtendedArithmetic() {
 
 // The limits of the format, as std::numeric_limits<long double> gives them on
 // the x87.
+// NOLINTBEGIN(readability-identifier-naming): the names are std::numeric_limits' own.
 template <>
 class std::numeric_limits<text::Extended> : public text::ExtendedFormatLimits {
  public:
@@ -215,3 +216,4 @@ class std::numeric_limits<text::Extended> : public text::ExtendedFormatLimits {
     return text::fromBits({significand, signExponent});
   }
 };
+// NOLINTEND(readability-identifier-naming)

@@ -5,7 +5,7 @@
 // the programs run exactly the code plain arithmetic makes; the wrapper only
 // keeps the value from mixing with the host's floating-point types. The unit
 // runs with a 64-bit significand and round to nearest
-// (resetExtendedArithmetic()); the flags are its sticky flags together with
+// (resetArithmetic()); the flags are its sticky flags together with
 // those of the SSE unit, which converts to and from doubles. Both are
 // per-thread state of the processor.
 #pragma once
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "wide.h"
 
 namespace text {
 
@@ -34,8 +36,6 @@ class Extended {
   // another format.
   Extended(long double) = delete;
 
-  // Rounded as a store to a double (raising overflow as one does).
-  explicit constexpr operator double() const { return static_cast<double>(value_); }
   // An integral value of at most 63 bits, truncated towards zero.
   explicit constexpr operator std::int64_t() const { return static_cast<std::int64_t>(value_); }
 
@@ -157,7 +157,7 @@ inline std::uint64_t toUnsigned(Extended x) {
 }
 
 inline double roundToDouble(Extended x) {
-  return static_cast<double>(x);
+  return static_cast<double>(x.longDouble());
 }
 
 // The x87 status word and MXCSR share the flag bits.
@@ -172,7 +172,7 @@ inline unsigned raisedFlags() {
 
 // x87: all six faults masked, 64-bit significand, round to nearest; MXCSR:
 // all faults masked, round to nearest; no flags raised.
-inline void resetExtendedArithmetic() {
+inline void resetArithmetic() {
   const unsigned short control = 0x037F;
   const unsigned mxcsr = 0x1F80;
   asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
@@ -182,6 +182,7 @@ inline void resetExtendedArithmetic() {
 }  // namespace text
 
 // The limits of the format are the hardware type's.
+// NOLINTBEGIN(readability-identifier-naming): the names are std::numeric_limits' own.
 template <>
 class std::numeric_limits<text::Extended> : public text::ExtendedFormatLimits {
   using Hardware = std::numeric_limits<long double>;
@@ -199,3 +200,4 @@ class std::numeric_limits<text::Extended> : public text::ExtendedFormatLimits {
   static constexpr text::Extended quiet_NaN() { return of(Hardware::quiet_NaN()); }
   static constexpr text::Extended denorm_min() { return of(Hardware::denorm_min()); }
 };
+// NOLINTEND(readability-identifier-naming)

@@ -20,7 +20,7 @@ Bits80 save(Extended x) {
 // Runs `step` from clear flags and collects the three fault flags it raised.
 template <class Step>
 Outcome measured(Step step) {
-  text::resetExtendedArithmetic();
+  text::resetArithmetic();
   Outcome outcome;
   step(outcome);
   asm volatile("" : : "m"(outcome) : "memory");

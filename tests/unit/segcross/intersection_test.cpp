@@ -132,8 +132,8 @@ TEST(IntersectSegments, CrossingOfLargeSegmentsIsFoundExactly) {
   // (4000000000000 / 4000001, 4000002000000 / 4000001).
   EXPECT_EQ(answer.first.x, crossing.x);
   EXPECT_EQ(answer.first.y, crossing.y);
-  EXPECT_NEAR(static_cast<double>(answer.first.x), 4000000000000.0 / 4000001, 1e-6);
-  EXPECT_NEAR(static_cast<double>(answer.first.y), 4000002000000.0 / 4000001, 1e-6);
+  EXPECT_NEAR(text::roundToDouble(answer.first.x), 4000000000000.0 / 4000001, 1e-6);
+  EXPECT_NEAR(text::roundToDouble(answer.first.y), 4000002000000.0 / 4000001, 1e-6);
 
   // Segments that miss each other at that size are still NONE.
   EXPECT_EQ(intersectSegments({0, 0, 999999, 1000000, 0, 2000000, 2000000, 0}).kind, kNone);
