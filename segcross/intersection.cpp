@@ -1,5 +1,7 @@
 #include "intersection.h"
 
+#include "wide.h"
+
 namespace segcross {
 
 namespace {
@@ -59,7 +61,8 @@ Answer intersectSegments(const Input& input) {
     return {};
   }
 
-  // Parallel lines, or the same line.
+  // Parallel lines, or the same line. samePoint is exact, so a shared end
+  // point is one value in both segments.
   if (onSegment(c, b, a) && onSegment(d, b, a)) return {AnswerKind::segment, c, d};
   if (onSegment(b, c, d) && onSegment(a, c, d)) return {AnswerKind::segment, b, a};
   if (samePoint(b, c) && !onSegment(a, c, d) && !onSegment(d, b, a)) {
@@ -69,10 +72,10 @@ Answer intersectSegments(const Input& input) {
     return {AnswerKind::sharedEndPoint, a, {}};
   }
   if (samePoint(b, d) && !onSegment(a, c, d) && !onSegment(c, b, a)) {
-    return {AnswerKind::sharedEndPoint, {b.x, d.y}, {}};
+    return {AnswerKind::sharedEndPoint, b, {}};
   }
   if (samePoint(a, d) && !onSegment(b, c, d) && !onSegment(c, b, a)) {
-    return {AnswerKind::sharedEndPoint, {a.x, d.y}, {}};
+    return {AnswerKind::sharedEndPoint, a, {}};
   }
 
   // The overlap search: an end point of one segment that lies on the other,

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "wide.h"
+
 namespace {
 
-using Wide = text::UnsignedWide;
+using text::UnsignedWide;
 
 using segcross::EPS;
 using segcross::Extended;
@@ -17,13 +19,13 @@ TEST(Eps, IsTenToTheMinusNineRoundedToNearestExtended) {
   // EPS = m * 2^(e - 64) with a 64-bit m. It is the nearest value to 10^-9
   // when |m * 10^9 - 2^(64 - e)| is at most half of 10^9, in exact integers.
   const text::ExtendedBits bits = text::bitsOf(EPS);
-  const auto m = static_cast<Wide>(bits.significand);
+  const auto m = static_cast<UnsignedWide>(bits.significand);
   const int e = bits.signExponent - text::kExtendedExponentBias + 1;
   ASSERT_EQ(e, -29);
-  const Wide scaled = m * 1000000000u;
-  const Wide power = static_cast<Wide>(1) << (64 - e);
-  const Wide gap = scaled > power ? scaled - power : power - scaled;
-  EXPECT_TRUE(2 * gap <= static_cast<Wide>(1000000000u));
+  const UnsignedWide scaled = m * 1000000000u;
+  const UnsignedWide power = static_cast<UnsignedWide>(1) << (64 - e);
+  const UnsignedWide gap = scaled > power ? scaled - power : power - scaled;
+  EXPECT_TRUE(2 * gap <= static_cast<UnsignedWide>(1000000000u));
   EXPECT_NE(EPS, static_cast<Extended>(1e-9));  // a double constant would differ
 }
 
