@@ -74,19 +74,26 @@ def directory_holding(files):
     return prepare
 
 
-def input_put_as_help_shows(executable, files):
+def input_put_as_help_shows(executable, files, windows):
     """latticecross's help shows how to put an input into the shared
-    directory; the commands it shows are run as shown, with sh."""
+    directory; the two commands it shows are run as shown: with sh, or on
+    Windows with its command interpreter."""
     def prepare(directory):
         directory_holding(files)(directory)
         shown = subprocess.run(EMULATOR + [executable, "--help"], check=True,
                                stdout=subprocess.PIPE).stdout.decode()
         lines = shown.splitlines()
-        start = next(i for i, line in enumerate(lines) if line.startswith("  printf "))
-        commands = "\n".join(lines[start:start + 2])
+        first = "  echo " if windows else "  printf "
+        start = next(i for i, line in enumerate(lines) if line.startswith(first))
+        commands = lines[start:start + 2]
         # Never the input written in place: a run could read it half written.
-        assert "> " + os.path.join(directory, "input.txt") not in commands, commands
-        subprocess.run(["sh", "-c", commands], check=True)
+        assert not any(line.rstrip().endswith("input.txt") for line in commands[:1]), commands
+        if windows:
+            for command in commands:  # typed one after the other
+                subprocess.run(EMULATOR + ["cmd", "/c", command.strip()], check=True,
+                               stdout=subprocess.DEVNULL)
+        else:
+            subprocess.run(["sh", "-c", "\n".join(commands)], check=True)
     return prepare
 
 
@@ -152,10 +159,13 @@ def cases(env):
         # The argument is named byte for byte as it was given.
         table.append(case("refused non-ASCII", [b"-\xc3\xa9"], with_old, untouched,
                           stderr=usage_error(program, b"-\xc3\xa9"), exit=2))
-        if program == "latticecross":
-            table.append(Case("input put as help shows", stdin=stdin, workdir=workdir,
-                              setup=input_put_as_help_shows(env["executable"],
-                                                            {"input.txt": b"1 1 1 1 1 1 1 1\n"}),
-                              expect_files={"input.txt": b"0 0 4 4 0 4 4 0\n",
-                                            "output.txt": b"POINT      2.00000000      2.00000000\r\n"}))
+    if program == "latticecross":
+        # echo writes its blank before the redirection, and a Windows line end.
+        shown_input = b"0 0 4 4 0 4 4 0 \r\n" if windows else b"0 0 4 4 0 4 4 0\n"
+        table.append(Case("input put as help shows", stdin=stdin, workdir=workdir,
+                          setup=input_put_as_help_shows(env["executable"],
+                                                        {"input.txt": b"1 1 1 1 1 1 1 1\n"},
+                                                        windows),
+                          expect_files={"input.txt": shown_input,
+                                        "output.txt": b"POINT      2.00000000      2.00000000\r\n"}))
     return table
