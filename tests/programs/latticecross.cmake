@@ -4,10 +4,19 @@ function(add_latticecross_blackbox_test variant target)
   add_test(NAME blackbox.latticecross.${variant}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/blackbox.py
             ${CMAKE_CURRENT_SOURCE_DIR}/latticecross_cases.py $<TARGET_FILE:${target}>
-            variant=${variant} workdir=$<TARGET_PROPERTY:${target},LATTICECROSS_WORKDIR>)
+            variant=${variant} workdir=$<TARGET_PROPERTY:${target},LATTICECROSS_WORKDIR>
+            ${ARGN})
 endfunction()
 
-add_latticecross_blackbox_test(workdir latticecross_test_workdir)
+# On Linux, runs on a host without unnamed files take the other way to a
+# private answer file.
+set(no_unnamed_files "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_executable(no_unnamed_files ${CMAKE_CURRENT_SOURCE_DIR}/no_unnamed_files.cpp)
+  set(no_unnamed_files no_unnamed_files=$<TARGET_FILE:no_unnamed_files>)
+endif()
+
+add_latticecross_blackbox_test(workdir latticecross_test_workdir ${no_unnamed_files})
 add_latticecross_blackbox_test(missing latticecross_missing_workdir)
 add_latticecross_blackbox_test(absent latticecross_absent_workdir)
 

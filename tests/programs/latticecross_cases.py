@@ -98,7 +98,7 @@ NOT_A_FILE = object()  # output.txt is a directory or a device: nothing to compa
 OLD_OUTPUT = b"SEGMENT 1000000 1000000 2000000 2000000\r\nand an old second line\r\n"
 
 
-def workdir_cases(workdir):
+def workdir_cases(workdir, no_unnamed_files=None):
     output = os.path.join(workdir, "output.txt")
 
     def prepare(input_bytes=None, old_output=None, extra=None):
@@ -154,6 +154,8 @@ def workdir_cases(workdir):
              old_output=OLD_OUTPUT, file_size_limit=0, expect_output=b""),
     ]
     table += shared_directory_cases(workdir, prepare)
+    if no_unnamed_files:
+        table += without_unnamed_files_cases(workdir, prepare, no_unnamed_files)
     return table
 
 
@@ -277,6 +279,26 @@ def shared_directory_cases(workdir, prepare):
     ]
 
 
+def without_unnamed_files_cases(workdir, prepare, no_unnamed_files):
+    """Where the file system has no unnamed files, the answer is written
+    under a random name that no one else can write, then takes its place."""
+    output = os.path.join(workdir, "output.txt")
+
+    def check(_started_in):
+        assert not private_files(workdir), "private files left behind"
+        mode = stat.S_IMODE(os.lstat(output).st_mode)
+        assert mode == 0o664, "output.txt has mode %o, not 664" % mode
+
+    return [
+        Case("without unnamed files: the answer replaces output.txt", wrapper=[no_unnamed_files],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), umask=0o077,
+             expect_files={output: ANSWER}, after=check),
+        Case("without unnamed files: a killed run's private file is removed",
+             wrapper=[no_unnamed_files], setup=prepare(ANSWER_INPUT, extra=lambda w: stray_file(w, None)),
+             expect_files={output: ANSWER, os.path.join(workdir, STRAY): ABSENT}, after=check),
+    ]
+
+
 # What a killed run's private file is called: the output's name, the mark
 # and 16 hexadecimal digits.
 STRAY = "output.txt.~0123456789abcdef"
@@ -367,4 +389,4 @@ def cases(env):
     if env.get("variant") == "absent":
         # Audit: a missing directory below an existing parent gave code 2.
         return missing_workdir_cases(env["workdir"], parent_exists=True)
-    return workdir_cases(env["workdir"])
+    return workdir_cases(env["workdir"], env.get("no_unnamed_files"))

@@ -1,0 +1,66 @@
+// Runs a program on a host whose file systems have no unnamed files: every
+// open with O_TMPFILE fails as on a file system without them (EOPNOTSUPP).
+//
+// usage: no_unnamed_files PROGRAM [ARGUMENT ...]
+//
+// The filter is installed in this process and kept across the exec, so the
+// program meets it from its first open on.
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this machine"
+#endif
+
+// The flag that tells O_TMPFILE from O_DIRECTORY alone.
+constexpr unsigned kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+
+constexpr unsigned kArgumentLow(int index) {
+  return static_cast<unsigned>(offsetof(seccomp_data, args) + index * sizeof(__u64));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 2) {
+    std::fputs("usage: no_unnamed_files PROGRAM [ARGUMENT ...]\n", stderr);
+    return 2;
+  }
+  // openat(dirfd, path, flags, mode): the flags are its third argument.
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kArgumentLow(2)),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    std::perror("no_unnamed_files: seccomp");
+    return 2;
+  }
+  execv(argv[1], argv + 1);
+  std::perror("no_unnamed_files: exec");
+  return 2;
+}
