@@ -15,27 +15,52 @@ row and column sums, trikind classifies a triangle, primesplit factorises an
 integer and quadroots solves a quadratic equation.")
 set(CPACK_STRIP_FILES ON)
 
+set(CN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(CN_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
+
+# Builds `output` (in the build tree) from `source` with the packaging script
+# `script`, run as `cmake -DINPUT=source -DOUTPUT=output [ARGN] -P script`; a
+# target named `name` makes it part of every build.
+function(cn_packaged_file name script source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} ${ARGN} -P ${CN_PACKAGING_DIR}/${script}
+    DEPENDS ${source} ${CN_PACKAGING_DIR}/${script} VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${output})
+endfunction()
+
 if(WIN32)
-  # The zip holds bin/ with the six programs, README and LICENSE. Manual
-  # pages and the maintainer scripts are the Debian package's.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  # The zip: bin/ with the six programs; doc/ with each manual page as HTML
+  # (Windows has no man(1); --help names doc\<program>.html) and the input
+  # and output rules that the pages point to; README and LICENSE. Text files
+  # get CR LF line ends and the .txt that Windows opens them by. The
+  # maintainer scripts are the Debian package's.
+  find_program(MANDOC mandoc REQUIRED)
+  foreach(program IN LISTS CN_PROGRAMS)
+    set(page ${CN_PACKAGING_BINARY_DIR}/${program}.html)
+    cn_packaged_file(${program}_manual_html manual_html.cmake ${PROJECT_SOURCE_DIR}/man/${program}.1
+                     ${page} -DMANDOC=${MANDOC})
+    install(FILES ${page} DESTINATION doc)
+  endforeach()
+  cn_packaged_file(readme_text crlf.cmake ${PROJECT_SOURCE_DIR}/README.md
+                   ${CN_PACKAGING_BINARY_DIR}/README.txt)
+  cn_packaged_file(licence_text crlf.cmake ${PROJECT_SOURCE_DIR}/LICENSE
+                   ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt)
+  cn_packaged_file(input_output_text crlf.cmake ${PROJECT_SOURCE_DIR}/docs/input-output.md
+                   ${CN_PACKAGING_BINARY_DIR}/input-output.txt)
+  install(FILES ${CN_PACKAGING_BINARY_DIR}/README.txt ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt
+          DESTINATION .)
+  install(FILES ${CN_PACKAGING_BINARY_DIR}/input-output.txt DESTINATION doc)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
   return()
 endif()
 
-set(CN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(CN_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
 find_program(GZIP gzip REQUIRED)
 
-# Builds `output` (in the build tree) as `source` compressed; a target named
-# `name` makes it part of every build.
+# Builds `output` as `source` compressed the way Debian wants documentation.
 function(cn_compressed_file name source output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -P ${CN_PACKAGING_DIR}/gzip.cmake
-    DEPENDS ${source} ${CN_PACKAGING_DIR}/gzip.cmake VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${output})
+  cn_packaged_file(${name} gzip.cmake ${source} ${output})
 endfunction()
 
 # Manual pages, compressed.
@@ -86,6 +111,11 @@ if(NOT changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
 endif()
 cn_compressed_file(changelog ${CN_PACKAGING_DIR}/changelog ${CN_PACKAGING_BINARY_DIR}/changelog.gz)
 install(FILES ${CN_PACKAGING_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The rules that all programs share, to which the manual pages point.
+cn_compressed_file(input_output_doc ${PROJECT_SOURCE_DIR}/docs/input-output.md
+                   ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz)
+install(FILES ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES ${CN_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
         RENAME ${PROJECT_NAME})

@@ -30,6 +30,8 @@ unexpected=$(grep -v -e '^#' -e '^$' -e '^consolenumbers: statically-linked-bina
 [[ -z $unexpected ]] || { echo "lintian overrides beyond static linking: $unexpected"; exit 1; }
 grep -q '^License: Expat$' "$work/root/usr/share/doc/consolenumbers/copyright"
 zcat "$work/root/usr/share/doc/consolenumbers/changelog.gz" | head -1 | grep -q "^consolenumbers ($version) "
+# The manual pages point to the rules that all programs share.
+zcat "$work/root/usr/share/doc/consolenumbers/input-output.md.gz" | head -1 | grep -q '^# '
 
 for program in "$@"; do
   exe=$work/root/usr/bin/$program
@@ -112,8 +114,11 @@ maintainer_script postrm remove
 touch "$dir/output.txt"
 maintainer_script postrm purge
 [[ -f $dir/output.txt && -e $work/group ]] || fail "purging removed a directory that was not empty"
-rm "$dir/output.txt"
-touch "$dir/.lock"
+# Any file is a user's, whatever its name.
+mv "$dir/output.txt" "$dir/.lock"
+maintainer_script postrm purge
+[[ -f $dir/.lock && -e $work/group ]] || fail "purging removed a directory that held a file"
+rm "$dir/.lock"
 touch "$work/members"
 maintainer_script postrm purge 2>/dev/null || fail "purging failed while the group has users"
 [[ ! -e $dir && -e $work/group ]] || fail "purging removed a group that has users, or kept the empty directory"

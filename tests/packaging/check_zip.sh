@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # usage: check_zip.sh BUILD_DIR PROGRAM...
-# Builds the Windows zip of BUILD_DIR, checks what it holds (each program,
-# README, LICENSE, nothing else), and runs every program from the unpacked
+# Builds the Windows zip of BUILD_DIR and checks what it holds: each program
+# in bin/, each manual page rendered in doc/ and the input and output rules
+# beside them, README and LICENSE, nothing else; the text files with CR LF
+# line ends and the sources' text. Then runs every program from the unpacked
 # zip with --version and --help under the build's emulator (wine): the
-# programs need nothing beside them.
+# programs need nothing beside them, and the manual page that --help names
+# is in the zip.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/zip-test-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)
 zip=$(ls "$work"/out/*.zip)
 top=$(basename "$zip" .zip)
-expected=$(for program in "$@"; do echo "$top/bin/$program.exe"; done
-           printf '%s\n' "$top/LICENSE" "$top/README.md")
+expected=$(for program in "$@"; do echo "$top/bin/$program.exe"; echo "$top/doc/$program.html"; done
+           printf '%s\n' "$top/doc/input-output.txt" "$top/LICENSE.txt" "$top/README.txt")
 found=$(python3 -c 'import sys, zipfile
 print("\n".join(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/")))' "$zip")
 if [[ $(sort <<<"$found") != $(sort <<<"$expected") ]]; then
@@ -21,13 +25,29 @@ if [[ $(sort <<<"$found") != $(sort <<<"$expected") ]]; then
   exit 1
 fi
 python3 -m zipfile -e "$zip" "$work/root"
+root=$work/root/$top
+
+# The text files: the sources' lines, each ended by CR LF.
+for pair in README.txt:README.md LICENSE.txt:LICENSE doc/input-output.txt:docs/input-output.md; do
+  packed=$root/${pair%%:*} original=$source_dir/${pair#*:}
+  python3 - "$packed" "$original" <<'PYTHON' || { echo "${pair%%:*} is not ${pair#*:} with CR LF line ends"; exit 1; }
+import sys
+packed, original = (open(path, "rb").read() for path in sys.argv[1:])
+sys.exit(0 if packed == original.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n") else 1)
+PYTHON
+done
+
 read -r -a emulator <"$build/emulator.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 for program in "$@"; do
-  exe=$work/root/$top/bin/$program.exe
+  page=$root/doc/$program.html
+  grep -q '^<!DOCTYPE html>' "$page" && grep -qi "<title>$program(1)</title>" "$page" ||
+    { echo "doc/$program.html is not $program's manual page"; exit 1; }
+  exe=$root/bin/$program.exe
   answer=$(cd "$work" && "${emulator[@]}" "$exe" --version)
   [[ $answer == "$program $version" ]] || { echo "$program --version: $answer"; exit 1; }
   help=$(cd "$work" && "${emulator[@]}" "$exe" --help)
   grep -qx "Usage: $program \[--help | --version\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
+  grep -qF "doc\\$program.html" <<<"$help" || { echo "$program --help names no doc\\$program.html: $help"; exit 1; }
 done
-echo "$zip: ${#@} programs, README.md and LICENSE; --version and --help run"
+echo "$zip: ${#@} programs with their manual pages, the input and output rules, README and LICENSE; --version and --help run"
