@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
 """Runs a table of black-box cases against one built program.
 
-usage: blackbox.py CASES.py EXECUTABLE [KEY=VALUE ...]
+usage: blackbox.py CASES.py EXECUTABLE [KEY=VALUE ...] [--case REGEX]
 
 CASES.py defines `cases(env)` returning a list of Case. `env` holds the
 executable path and the KEY=VALUE pairs given on the command line. Each case
 runs in a fresh temporary directory with the given standard input and files;
 standard output, standard error, the exit code and the files afterwards are
 compared byte for byte, except where a Pattern is given (report locations).
+--case runs only the cases whose names REGEX matches (re.search).
+
+A case that cannot run here is skipped with its reason printed; when no case
+could run, the exit code is wine_skips.SKIP_CODE, which ctest counts as a
+skipped test. A Windows program runs under wine (BLACKBOX_EMULATOR), which
+now and then loses a run of its own: such a run, and only such a run, is
+run once more (lost_run.py).
 """
+import argparse
 import importlib.util
 import os
 import re
@@ -21,6 +29,7 @@ import tempfile
 from dataclasses import dataclass, field
 from typing import Callable, Optional, Union
 
+import lost_run
 import wine_skips
 
 LOCATION = rb"[0-9A-F]{8}"
@@ -108,13 +117,22 @@ def same(expected: Expected, actual: bytes) -> bool:
     return expected == actual
 
 
-def run_case(executable: str, case: Case) -> list:
-    problems = []
+@dataclass
+class Outcome:
+    problems: list = field(default_factory=list)  # what differed; empty when the case held
+    skipped: Optional[str] = None                  # why the case could not run here
+    lost: bool = False                             # wine lost the run (lost_run.py)
+
+
+def run_case(executable: str, case: Case, env: dict) -> Outcome:
+    outcome = Outcome()
+    problems = outcome.problems
     temporary = tempfile.mkdtemp(prefix="blackbox-")
     directory = case.workdir or temporary
     if case.remove_workdir:
         directory = os.path.join(temporary, "removed")
         os.mkdir(directory)
+    staged = None
     try:
         for name, content in case.files.items():
             path = os.path.join(directory, name)
@@ -123,6 +141,11 @@ def run_case(executable: str, case: Case) -> list:
                 handle.write(content)
         if case.setup:
             case.setup(directory)
+        if case.user:
+            staged, executable, outcome.skipped = stage_for_user(executable, case.user, temporary,
+                                                                 [directory, env.get("workdir")])
+            if outcome.skipped:
+                return outcome
         stdout_target = subprocess.PIPE
         sink = None
         if case.stdout_path:
@@ -146,6 +169,9 @@ def run_case(executable: str, case: Case) -> list:
             if sink:
                 sink.close()
         stdout = result.stdout if result.stdout is not None else b""
+        if EMULATOR and lost_run.lost_to_wine(result.returncode, stdout, result.stderr):
+            outcome.lost = True
+            return outcome
         if not same(case.stdout, stdout):
             problems.append("stdout: expected %s, got %r" % (show(case.stdout), stdout))
         if not same(case.stderr, result.stderr):
@@ -181,7 +207,46 @@ def run_case(executable: str, case: Case) -> list:
                 except OSError:
                     pass
         shutil.rmtree(temporary, ignore_errors=True)
-    return problems
+        if staged:
+            shutil.rmtree(staged, ignore_errors=True)
+    return outcome
+
+
+# Run as the user, with the directories as arguments: the first one it
+# cannot enter, if any, and then a copy of the program it cannot start.
+REACH_PROBE = """
+for place in "$@"; do
+  cd "$place" 2>/dev/null || { echo "cannot enter $place"; exit 1; }
+done
+test -x "$PROGRAM" || { echo "cannot start $PROGRAM"; exit 1; }
+"""
+
+
+def stage_for_user(executable: str, user: tuple, started_in: str, needed: list):
+    """Readies a run as another user (uid, gid); returns (a directory to
+    remove afterwards, the program to start, why the run cannot be had).
+
+    The test build may sit where that user cannot go (a clone in a home of
+    mode 0700): the run starts a copy of the program, under its own name, from
+    a fresh directory that every user may enter, in its case's fresh
+    directory, which that user may enter too. A directory the program needs
+    that is still out of reach (a working directory fixed when it was built)
+    skips the case."""
+    staged = tempfile.mkdtemp(prefix="blackbox-program-", dir=tempfile.gettempdir())
+    os.chmod(staged, 0o755)
+    copy = os.path.join(staged, os.path.basename(executable))
+    shutil.copy2(executable, copy)
+    os.chmod(copy, 0o755)
+    os.chmod(started_in, 0o755)
+    uid, gid = user
+    probe = subprocess.run(["/bin/sh", "-c", REACH_PROBE, "probe", *[p for p in needed if p]],
+                           env={"PROGRAM": copy, "PATH": "/usr/bin:/bin"}, user=uid, group=gid,
+                           extra_groups=[gid], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           check=False)
+    if probe.returncode != 0:
+        why = probe.stdout.decode(errors="replace").strip() or "exit %d" % probe.returncode
+        return staged, copy, "uid %d %s" % (uid, why)
+    return staged, copy, None
 
 
 def run_program(command: list, case: Case, directory: str, stdout_target):
@@ -232,49 +297,77 @@ def load_cases(path: str, env: dict) -> list:
     return module.cases(env)
 
 
+def skip_reason(case: Case, table: str, under_wine: bool) -> Optional[str]:
+    """Why `case` cannot run here, or None."""
+    if under_wine:
+        reason = wine_skips.skip_reason(table, case)
+        if reason:
+            return "under wine: " + reason
+    if case.skip_if_root and os.geteuid() == 0:
+        return "running as root"
+    if case.executable_gone and EMULATOR:
+        return "the emulator opens the program file only after it has started"
+    if case.wrapper and (EMULATOR or not shutil.which(case.wrapper[0])):
+        # The injector counts the emulator's own system calls.
+        return "no %s for a native run" % case.wrapper[0]
+    if case.user and os.geteuid() != 0:
+        return "running as another user needs root"
+    return None
+
+
 def main() -> int:
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
-    env = {"executable": os.path.abspath(sys.argv[2])}
+    parser = argparse.ArgumentParser(
+        usage="blackbox.py CASES.py EXECUTABLE [KEY=VALUE ...] [--case REGEX]")
+    parser.add_argument("cases_file")
+    parser.add_argument("executable")
+    parser.add_argument("pairs", nargs="*", metavar="KEY=VALUE")
+    parser.add_argument("--case", metavar="REGEX", help="run only the cases whose names match")
+    options = parser.parse_args()
+    wine_skips.skip_whole_test()
+    env = {"executable": os.path.abspath(options.executable)}
     global MODULE_SUFFIX
     MODULE_SUFFIX = ".exe" if env["executable"].endswith(".exe") else ""
-    for pair in sys.argv[3:]:
+    for pair in options.pairs:
         key, _, value = pair.partition("=")
         env[key] = value
-    cases = load_cases(sys.argv[1], env)
-    failures = 0
-    is_root = os.geteuid() == 0
+    cases = load_cases(options.cases_file, env)
+    if options.case:
+        cases = [case for case in cases if re.search(options.case, case.name)]
+        if not cases:
+            print("no case matches %r" % options.case)
+            return 2
     # A Windows program runs under wine, whose limits wine_skips.py lists.
     under_wine = bool(EMULATOR) and MODULE_SUFFIX == ".exe"
-    table = os.path.basename(sys.argv[1]).removesuffix(".py").removesuffix("_cases")
+    table = os.path.basename(options.cases_file).removesuffix(".py").removesuffix("_cases")
+    failed, skipped = [], 0
     for case in cases:
-        reason = wine_skips.skip_reason(table, case) if under_wine else None
-        if reason:
-            print("SKIP %s (under wine: %s)" % (case.name, reason))
+        reason = skip_reason(case, table, under_wine)
+        outcome = Outcome(skipped=reason) if reason else run_case(env["executable"], case, env)
+        if outcome.lost:
+            print(lost_run.describe(repr(case.name)), flush=True)
+            outcome = run_case(env["executable"], case, env)
+            if outcome.lost:
+                outcome = Outcome(problems=["lost by wine twice: exit 1, no output, standard "
+                                            "error %s" % lost_run.SIGNATURE.pattern.decode()])
+        if outcome.skipped:
+            skipped += 1
+            print("SKIP %s (%s)" % (case.name, outcome.skipped))
             continue
-        if case.skip_if_root and is_root:
-            print("SKIP %s (running as root)" % case.name)
-            continue
-        if case.executable_gone and EMULATOR:
-            # The emulator opens the program file only after it has started.
-            print("SKIP %s (the program runs under an emulator)" % case.name)
-            continue
-        if case.wrapper and (EMULATOR or not shutil.which(case.wrapper[0])):
-            # The injector counts the emulator's own system calls.
-            print("SKIP %s (no %s for a native run)" % (case.name, case.wrapper[0]))
-            continue
-        if case.user and not is_root:
-            print("SKIP %s (running as another user needs root)" % case.name)
-            continue
-        problems = run_case(env["executable"], case)
-        if problems:
-            failures += 1
+        if outcome.problems:
+            failed.append(case.name)
             print("FAIL %s" % case.name)
-            for problem in problems:
+            for problem in outcome.problems:
                 print("     " + problem)
-    print("%d of %d cases passed" % (len(cases) - failures, len(cases)))
-    return 1 if failures else 0
+    ran = len(cases) - skipped
+    print("%d of %d cases passed, %d skipped" % (ran - len(failed), ran, skipped))
+    if failed:
+        # How to run one of them alone.
+        command = ["python3", os.path.abspath(__file__), options.cases_file, options.executable,
+                   *options.pairs, "--case", "^%s$" % re.sub(r"([.^$*+?{}\[\]\\|()])", r"\\\1", failed[0])]
+        prefix = "BLACKBOX_EMULATOR=%s " % shlex.quote(" ".join(EMULATOR)) if EMULATOR else ""
+        print("one case alone: " + prefix + shlex.join(command))
+        return 1
+    return wine_skips.SKIP_CODE if skipped and not ran else 0
 
 
 if __name__ == "__main__":

@@ -1,22 +1,25 @@
 """What the Windows build's tests leave out under wine, and why: the one list.
 
 blackbox.py consults it for every case it runs against a Windows program
-(skip_reason), and tests/programs/CMakeLists.txt disables the whole tests
-named in WHOLE_TESTS in a Windows build (`python3 wine_skips.py` prints
-them). Each reason is something wine or the test's set-up cannot show, not a
-behaviour the Windows build lacks; README's "Supported machines" sums them up.
+(skip_reason) and prints the reason of each case it leaves out. A whole test
+named in WHOLE_TESTS ends as skipped, with its reason: in a Windows build
+tests/programs/CMakeLists.txt gives every program test its own name in the
+environment (CN_WINE_TEST) and SKIP_CODE as the code ctest counts as
+skipped, and the test's script calls skip_whole_test() before it runs
+anything. Each reason is something wine or the test's set-up cannot show,
+not a behaviour the Windows build lacks; README's "Supported machines" sums
+them up.
 """
+import os
 import sys
 
-# Whole ctest tests.
-WHOLE_TESTS = {
-    "console.trikind":
-        "a pseudo-terminal under wine is no Windows console: its end-of-input key is Ctrl-D, "
-        "where a console's is Ctrl-Z",
-    "console.quadroots":
-        "a pseudo-terminal under wine is no Windows console: its end-of-input key is Ctrl-D, "
-        "where a console's is Ctrl-Z",
-}
+# The exit code of a test that did not run (ctest's SKIP_RETURN_CODE).
+SKIP_CODE = 77
+
+# Whole ctest tests, by name. The console tests run under wine: a program
+# started there on a pseudo-terminal gets a console of wine's own, whose
+# end-of-input key is Ctrl-Z as on Windows (tests/programs/console.py).
+WHOLE_TESTS = {}
 
 # Set-ups that no case can have under wine, by the Case field that asks for them.
 BY_SETUP = [
@@ -70,6 +73,16 @@ def skip_reason(table, case):
     return BY_NAME.get(table, {}).get(case.name)
 
 
+def skip_whole_test():
+    """Ends this process as a skipped test when the test that started it
+    (CN_WINE_TEST, set only in a Windows build) is one wine cannot run."""
+    name = os.environ.get("CN_WINE_TEST", "")
+    reason = WHOLE_TESTS.get(name)
+    if reason:
+        print("SKIP %s (under wine: %s)" % (name, reason), flush=True)
+        sys.exit(SKIP_CODE)
+
+
 if __name__ == "__main__":
-    print(";".join(sorted(WHOLE_TESTS)))
-    sys.exit(0)
+    for test, why in sorted(WHOLE_TESTS.items()):
+        print("%s: %s" % (test, why))
