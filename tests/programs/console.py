@@ -1,78 +1,263 @@
 #!/usr/bin/env python3
-"""One end-of-input key at a console ends the input for the whole run.
+"""A program at a console: what it shows, when, and when it ends.
 
-usage: console_end_of_input.py EXECUTABLE INPUT_LINE EXPECTED_OUTPUT
-       (EXPECTED_OUTPUT with escapes such as \r\n)
+usage: console.py SESSION EXECUTABLE
+       (SESSION one of SESSIONS below, EXECUTABLE the program it names)
 
-The program runs on a pseudo-terminal. It is given one line and then a
-single end-of-input key (Ctrl-D at the start of a line). The numbers it still
-wants read as 0 and its last read of a line sees the end as well, so it must
-write its answer and end without waiting for another key.
-Audit: every refill asked the console again, so a run needed three presses.
+The program runs with its standard input, output and error on a
+pseudo-terminal, which is a Linux program's console. A Windows program runs
+under wine (BLACKBOX_EMULATOR), which makes its own console on the
+pseudo-terminal, with a Windows console's end-of-input key: Ctrl-Z in a line
+entered with Enter. A session types keys and checks what the program has
+shown so far, whether it is still running, and how it ended.
+
+Under wine the screen also holds wine's echo of the keys and its cursor
+escapes; both are taken out, so a session compares what the program wrote.
 """
 import os
 import pty
+import re
 import select
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
-TIMEOUT = 10
+import lost_run
+import wine_skips
+
+TIMEOUT = 20
+# How long a program that must wait for a key is watched for ending anyway.
+STILL_WAITING = 1.0
+LOCATION = rb"[0-9A-F]{8}"
+ESCAPE = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[()][0-9A-Za-z]")
+# An escape not yet complete at the end of what has been read.
+PARTIAL_ESCAPE = re.compile(rb"\x1b(?:\[[0-9;?]*[ -/]*|\][^\x07\x1b]*|[()])?\Z")
+
+END_OF_INPUT = object()  # the console's end-of-input key, as a user presses it
+
+
+class Expect:
+    """What the program must have shown, whole."""
+
+    def __init__(self, regex: bytes, described: str):
+        self.regex = re.compile(regex, re.DOTALL)
+        self.described = described
+
+    def matches(self, data: bytes) -> bool:
+        return self.regex.fullmatch(data) is not None
+
+    def __str__(self):
+        return self.described
+
+
+def shows(text: bytes) -> Expect:
+    return Expect(re.escape(text), repr(text))
+
+
+# Each session, named for its program: a file name for the program's copy
+# (or None to run it as built), and steps: ("show", Expect) waits until the
+# program has shown exactly this and checks that it then waits for a key;
+# ("type", keys) presses keys (END_OF_INPUT: the end-of-input key);
+# ("end", Expect, code) waits for the end and checks all it has shown and
+# its exit code.
+SESSIONS = {
+    # One end-of-input key ends the input for the whole run: the numbers
+    # still wanted read as 0, and the last read of a line sees the end too.
+    # Audit: every refill asked the console again, so a run needed three
+    # presses.
+    "trikind.end_of_input": (None, [
+        ("type", b"0 0 4\r"), ("type", END_OF_INPUT),
+        ("end", shows(b"1\r\n"), 0)]),
+    # The empty line is a write statement of its own: shown before any key.
+    "quadroots.end_of_input": (None, [
+        ("show", shows(b"\r\n")), ("type", b"1 -3\r"), ("show", shows(b"\r\n")),
+        ("type", END_OF_INPUT),
+        ("end", shows(b"\r\n2 0.00 3.00\r\n"), 0)]),
+    # The answer is shown at once, and the program ends at the next Enter.
+    "trikind.waits_for_enter": (None, [
+        ("type", b"0 0 4 0 0 3\r"), ("show", shows(b"4\r\n")), ("type", b"\r"),
+        ("end", shows(b"4\r\n"), 0)]),
+    "quadroots.waits_for_enter": (None, [
+        ("show", shows(b"\r\n")), ("type", b"1 -3 2\r"), ("show", shows(b"\r\n2 1.00 2.00\r\n")),
+        ("type", b"\r"),
+        ("end", shows(b"\r\n2 1.00 2.00\r\n"), 0)]),
+    # A report at a console is in the console's characters: the module name
+    # (here not all ASCII) reads on the screen as the file is named.
+    "primesplit.report": ("primesplit-\u00e9", [
+        ("type", b"x\r"),
+        ("end", Expect(b"Exception EInOutError in module " + re.escape("primesplit-\u00e9".encode())
+                       + rb"(?:\.exe)? at " + LOCATION + rb"\.\r\nInvalid numeric input\.\r\n\r\n",
+                       "the report of code 106 naming primesplit-\u00e9"), 1)]),
+}
+
+
+class Failed(Exception):
+    pass
+
+
+class Console:
+    """A program on a pseudo-terminal, and what it has shown."""
+
+    def __init__(self, command, cwd, windows):
+        self.windows = windows
+        master, slave = pty.openpty()
+        attributes = termios.tcgetattr(slave)
+        # No echo from the terminal, output as written (no LF to CR LF), and
+        # no signal keys: the line discipline would take Ctrl-Z for a job
+        # control key. wine's console reads the keys raw and echoes them itself.
+        attributes[3] &= ~(termios.ECHO | termios.ISIG)
+        attributes[1] &= ~termios.OPOST
+        termios.tcsetattr(slave, termios.TCSANOW, attributes)
+        termios.tcsetwinsize(slave, (25, 80))
+        # The screen's characters: UTF-8, whatever the caller's locale.
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, cwd=cwd,
+                                        env=environment, start_new_session=True)
+        os.close(slave)
+        self.master = master
+        self.raw = b""
+        self.closed = False
+        self.wrote = b""       # what the program wrote, up to `classified` of the screen
+        self.classified = 0
+        self.deadline = time.monotonic() + TIMEOUT
+
+    def start(self):
+        if self.windows:
+            # Keys pressed before wine's console has taken the terminal would
+            # meet the line discipline instead.
+            self.wait_for(lambda: (not termios.tcgetattr(self.master)[3] & termios.ICANON
+                                   or self.process.poll() is not None),
+                          "wine's console to take the terminal")
+
+    def screen(self) -> bytes:
+        return PARTIAL_ESCAPE.sub(b"", ESCAPE.sub(b"", self.raw))
+
+    def shown(self) -> bytes:
+        return self.wrote + self.screen()[self.classified:]
+
+    def read(self, seconds):
+        if self.closed:
+            time.sleep(seconds)
+            return
+        ready, _, _ = select.select([self.master], [], [], seconds)
+        if ready:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # every process has let go of the terminal
+                chunk = b""
+            self.closed = not chunk
+            self.raw += chunk
+
+    def wait_for(self, condition, what):
+        while not condition():
+            if time.monotonic() > self.deadline:
+                raise Failed("timed out waiting for %s; shown %r" % (what, self.shown()))
+            self.read(0.05)
+
+    def type(self, keys):
+        if keys is END_OF_INPUT:
+            if not self.windows:
+                # Ctrl-D at the start of a line.
+                os.write(self.master, termios.tcgetattr(self.master)[6][termios.VEOF])
+                return
+            keys = b"\x1a\r"
+        self.wrote = self.shown()
+        self.classified = len(self.screen())
+        os.write(self.master, keys)
+        if self.windows:
+            # wine's console echoes the line: Ctrl-Z as ^Z, Enter as CR LF.
+            echo = keys.replace(b"\x1a", b"^Z").replace(b"\r", b"\r\n")
+            self.wait_for(lambda: len(self.screen()) >= self.classified + len(echo),
+                          "the echo of %r" % keys)
+            seen = self.screen()[self.classified:self.classified + len(echo)]
+            if seen != echo:
+                raise Failed("expected the echo %r of the keys, shown %r" % (echo, seen))
+            self.classified += len(echo)
+
+    def show(self, expected):
+        self.wait_for(lambda: expected.matches(self.shown()) or self.process.poll() is not None,
+                      "%s to be shown" % expected)
+        # Nothing more may follow, and the program must still wait for a key.
+        end = time.monotonic() + STILL_WAITING
+        while time.monotonic() < end and self.process.poll() is None:
+            self.read(0.05)
+        if self.process.poll() is not None:
+            raise Failed("ended (exit %d) where it must wait for a key; shown %r"
+                         % (self.process.returncode, self.shown()))
+        if not expected.matches(self.shown()):
+            raise Failed("shown %r, expected %s" % (self.shown(), expected))
+
+    def end(self, expected, code):
+        self.wait_for(lambda: self.process.poll() is not None, "the end of the run")
+        # The rest of what it wrote, until the terminal is quiet.
+        while not self.closed:
+            before = len(self.raw)
+            self.read(0.2)
+            if len(self.raw) == before:
+                break
+        if not expected.matches(self.shown()) or self.process.returncode != code:
+            raise Failed("exit %d, shown %r; expected exit %d, shown %s"
+                         % (self.process.returncode, self.shown(), code, expected))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+
+def run(steps, command, cwd, windows):
+    """Runs one session; returns None when it went as expected, or why not."""
+    console = Console(command, cwd, windows)
+    try:
+        console.start()
+        for step in steps:
+            getattr(console, step[0])(*step[1:])
+        return None
+    except Failed as failure:
+        console.close()
+        # wine's lost run shows at the console as wine's line and exit 1.
+        if windows and lost_run.lost_to_wine(console.process.returncode, b"", console.shown()):
+            return LOST
+        return str(failure)
+    finally:
+        console.close()
+
+
+LOST = "wine lost the run"
 
 
 def main() -> int:
-    executable, line = sys.argv[1], sys.argv[2].encode()
-    expected = sys.argv[3].encode().decode("unicode_escape").encode("latin-1")
-    master, slave = pty.openpty()
-    # No echo, so the transcript holds only what the program writes.
-    attributes = termios.tcgetattr(slave)
-    attributes[3] &= ~termios.ECHO
-    termios.tcsetattr(slave, termios.TCSANOW, attributes)
-    end_of_input = attributes[6][termios.VEOF]
-    # A cross build's program runs under its emulator.
+    if len(sys.argv) != 3 or sys.argv[1] not in SESSIONS:
+        print(__doc__ + "\nsessions: " + ", ".join(SESSIONS))
+        return 2
+    wine_skips.skip_whole_test()
+    name, executable = sys.argv[1], os.path.abspath(sys.argv[2])
+    copy_name, steps = SESSIONS[name]
     emulator = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
-    process = subprocess.Popen([*emulator, executable], stdin=slave, stdout=slave, stderr=slave,
-                               start_new_session=True)
-    os.close(slave)
-    os.write(master, line + b"\n")
-    os.write(master, end_of_input)
-
-    transcript = b""
-    deadline = time.monotonic() + TIMEOUT
-    while process.poll() is None and time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.1)
-        if ready:
-            try:
-                transcript += os.read(master, 4096)
-            except OSError:  # the program has ended and closed the terminal
-                break
+    windows = executable.endswith(".exe")
+    directory = tempfile.mkdtemp(prefix="console-")
     try:
-        exit_code = process.wait(timeout=max(0.0, deadline - time.monotonic()))
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        print("FAIL: still waiting for input after one end-of-input key; wrote %r" % transcript)
+        if copy_name:
+            copy = os.path.join(directory, copy_name + (".exe" if windows else ""))
+            shutil.copy2(executable, copy)
+            executable = copy
+        failure = run(steps, [*emulator, executable], directory, windows)
+        if failure is LOST:
+            print(lost_run.describe(os.path.basename(executable)), flush=True)
+            failure = run(steps, [*emulator, executable], directory, windows)
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+    if failure:
+        print("FAIL %s: %s" % (name, failure))
         return 1
-    while True:
-        ready, _, _ = select.select([master], [], [], 0.1)
-        if not ready:
-            break
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        transcript += chunk
-    os.close(master)
-    # The terminal turns each LF into CR LF on output.
-    shown = transcript.replace(b"\r\r\n", b"\r\n")
-    if exit_code != 0 or shown != expected:
-        print("FAIL: exit code %d, wrote %r, expected %r" % (exit_code, shown, expected))
-        return 1
-    print("one end-of-input key ended the run")
+    print("%s: as expected" % name)
     return 0
 
 
