@@ -37,6 +37,9 @@ sys.exit(0 if packed == original.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 PYTHON
 done
 
+# README tells Windows users the folder that the zip unpacks to.
+grep -qF "C:\\$top\\bin" "$source_dir/README.md" || { echo "README.md does not name C:\\$top\\bin"; exit 1; }
+
 read -r -a emulator <"$build/emulator.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 for program in "$@"; do
