@@ -140,7 +140,11 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
             with open(path, "wb") as handle:
                 handle.write(content)
         if case.setup:
-            case.setup(directory)
+            try:
+                case.setup(directory)
+            except AssertionError as failed:
+                problems.append("setting up: %s" % failed)
+                return outcome
         if case.user:
             staged, executable, outcome.skipped = stage_for_user(executable, case.user, temporary,
                                                                  [directory, env.get("workdir")])
