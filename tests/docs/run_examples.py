@@ -2,7 +2,7 @@
 """Runs the examples of one document against built programs.
 
 usage: run_examples.py DOCUMENT --program NAME=EXECUTABLE ... [--replace OLD=NEW ...]
-                       [--clear DIRECTORY ...]
+                       [--clear DIRECTORY ...] [--may-have-none]
 
 DOCUMENT is a Markdown file or a manual page. Its examples are read from the
 file itself, so they cannot drift from what the programs do:
@@ -46,16 +46,19 @@ SHELLS = ("bash", "sh")
 
 def markdown_blocks(text):
     """(first line number, lines) of every fenced code block."""
-    blocks, current, start = [], None, 0
+    blocks, current, start, indent = [], None, 0, 0
     for number, line in enumerate(text.splitlines(), 1):
-        if line.startswith("```"):
+        if line.lstrip(" ").startswith("```"):
+            # A block inside a list item is indented with it.
             if current is None:
-                current, start = [], number + 1
+                current, start, indent = [], number + 1, len(line) - len(line.lstrip(" "))
             else:
                 blocks.append((start, current))
                 current = None
         elif current is not None:
-            current.append(line)
+            if line[:indent].strip():
+                sys.exit("line %d: less indented than its block's fence" % number)
+            current.append(line[indent:])
         elif re.match(r"^ {4,}\$ ", line):
             sys.exit("line %d: an example in an indented block; fence it so that it is run" % number)
     if current is not None:
@@ -145,6 +148,8 @@ def main():
     parser.add_argument("--program", action="append", default=[], metavar="NAME=EXECUTABLE")
     parser.add_argument("--replace", action="append", default=[], metavar="OLD=NEW")
     parser.add_argument("--clear", action="append", default=[], metavar="DIRECTORY")
+    parser.add_argument("--may-have-none", action="store_true",
+                        help="a document without examples passes (docs/ pages)")
     options = parser.parse_args()
 
     with open(options.document, encoding="utf-8") as handle:
@@ -182,7 +187,7 @@ def main():
 
     for failure in failures:
         print("FAIL " + failure)
-    if ran == 0:
+    if ran == 0 and not options.may_have_none:
         print("FAIL %s: no examples found" % name)
         return 1
     print("%s: %d example blocks run under %s, %d skipped, %d failures"
