@@ -10,8 +10,8 @@ file itself, so they cannot drift from what the programs do:
 - Markdown: every fenced code block whose first line starts with the prompt
   "$ ". Blocks without a prompt are commands to type (installation, set-up)
   and are not run. A block whose first line starts with a Windows command
-  prompt ("C:\\>", "C:\\work>") is reported as skipped: neither Linux nor
-  wine has the command prompt's local groups and icacls.
+  prompt ("C:\\>", "C:\\work>") is reported as skipped: cmd is not run on
+  Linux, and wine has neither local groups nor icacls.
 - Manual page: the .nf/.fi blocks of the EXAMPLES section, roff escapes
   undone.
 
@@ -168,8 +168,8 @@ def main():
         for start, lines in blocks:
             if not lines or not lines[0].startswith(PROMPT):
                 if lines and WINDOWS_PROMPT.match(lines[0]):
-                    print("SKIP %s:%d: a Windows command prompt example (local groups and icacls "
-                          "exist only on Windows)" % (name, start))
+                    print("SKIP %s:%d: a Windows command prompt example: cmd is not run on "
+                          "Linux, and wine has neither local groups nor icacls" % (name, start))
                     skipped += 1
                 elif any(line.startswith(PROMPT) for line in lines):
                     failures.append("%s:%d: a prompt, but not on the block's first line" % (name, start))
