@@ -126,7 +126,7 @@ void abandon(TextStream& stream) {
   stream.position = 0;
 }
 
-bool isSharedOutput(const TextStream& stream) {
+bool isUnderSharedRule(const TextStream& stream) {
   return stream.rule == host::FileRule::sharedDirectory;
 }
 
@@ -135,7 +135,7 @@ bool isSharedOutput(const TextStream& stream) {
 // shared directory, so no other run is writing a private file there: any
 // left over is a killed run's.
 host::OpenResult openNamedOutput(TextStream& stream) {
-  if (isSharedOutput(stream)) {
+  if (isUnderSharedRule(stream)) {
     host::removeStrayPrivateFiles(stream.name);
     stream.privateFile = host::createPrivate(stream.name);
     return {stream.privateFile.handle, stream.privateFile.code};
@@ -147,7 +147,7 @@ host::OpenResult openNamedOutput(TextStream& stream) {
 // name first, whatever it named before: the whole answer, or the prefix
 // that a failed write left.
 int closeNamed(TextStream& stream) {
-  if (stream.mode == StreamMode::output && isSharedOutput(stream))
+  if (stream.mode == StreamMode::output && isUnderSharedRule(stream))
     return host::publish(stream.privateFile, stream.name);
   return host::closeHandle(stream.handle);
 }
@@ -267,7 +267,7 @@ void openWrite(TextStream& stream) {
   // emptied once it is known not to be the input.
   const TextStream* input = counterpart(stream);
   const bool inputOpen = input != nullptr && input->mode == StreamMode::input;
-  stream.emptyPending = isNamed(stream) && !isSharedOutput(stream);
+  stream.emptyPending = isNamed(stream) && !isUnderSharedRule(stream);
   if (inputOpen) emptyIfPending(stream);
 }
 
