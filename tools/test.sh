@@ -28,18 +28,22 @@ echo "== windows under wine: build and test (the zip included)"
 windows_start=$SECONDS
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-# A test that fails under wine is run once more: wine itself now and then
-# loses a run (seen once in many suites); a test that fails twice fails.
-ctest --preset windows -j "$jobs" --repeat until-pass:2
+# One wine server serves every run from the first test to the last row of
+# the differential (cmake/wine-server.sh); the tests' own wine.start and
+# wine.stop find it held and leave it. A run that wine loses all the same is
+# run once more, and said so, by the script that started it; every other
+# failure fails at once.
+wine=$(sed -n 's/^CN_WINE:FILEPATH=//p' build/windows/CMakeCache.txt)
+wine_prefix=$PWD/build/windows/wine-prefix
+cmake/wine-server.sh hold "$wine" "$wine_prefix"
+trap 'cmake/wine-server.sh release "$wine" "$wine_prefix"' EXIT
+ctest --preset windows -j "$jobs"
 # Every run under wine costs a start of wine: fewer inputs than for aarch64.
-# A row that differs is run once more, as a test is (wine now and then loses
-# a run: exit 1 with no output); a row that differs twice fails.
-# wine's server runs throughout, as in the tests (cmake/wine-server.sh).
 echo "== x86-64 Linux against Windows under wine: the same bytes, exit codes and files"
-ctest --test-dir build/windows -R '^wine\.start$' >/dev/null
 python3 tests/programs/differential.py build/release build/windows \
-  --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs" --retries 1
-ctest --test-dir build/windows -R '^wine\.stop$' >/dev/null
+  --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs"
+cmake/wine-server.sh release "$wine" "$wine_prefix"
+trap - EXIT
 echo "== windows stage: $((SECONDS - windows_start)) s"
 
 echo "== format and static analysis"

@@ -121,7 +121,7 @@ def same(expected: Expected, actual: bytes) -> bool:
 class Outcome:
     problems: list = field(default_factory=list)  # what differed; empty when the case held
     skipped: Optional[str] = None                  # why the case could not run here
-    lost: bool = False                             # wine lost the run (lost_run.py)
+    lost: Optional[bytes] = None                   # wine lost the run: its line (lost_run.py)
 
 
 def run_case(executable: str, case: Case, env: dict) -> Outcome:
@@ -174,7 +174,7 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
                 sink.close()
         stdout = result.stdout if result.stdout is not None else b""
         if EMULATOR and lost_run.lost_to_wine(result.returncode, stdout, result.stderr):
-            outcome.lost = True
+            outcome.lost = result.stderr
             return outcome
         if not same(case.stdout, stdout):
             problems.append("stdout: expected %s, got %r" % (show(case.stdout), stdout))
@@ -348,7 +348,7 @@ def main() -> int:
         reason = skip_reason(case, table, under_wine)
         outcome = Outcome(skipped=reason) if reason else run_case(env["executable"], case, env)
         if outcome.lost:
-            print(lost_run.describe(repr(case.name)), flush=True)
+            print(lost_run.describe(repr(case.name), outcome.lost), flush=True)
             outcome = run_case(env["executable"], case, env)
             if outcome.lost:
                 outcome = Outcome(problems=["lost by wine twice: exit 1, no output, standard "

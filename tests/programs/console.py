@@ -224,13 +224,14 @@ def run(steps, command, cwd, windows):
         console.close()
         # wine's lost run shows at the console as wine's line and exit 1.
         if windows and lost_run.lost_to_wine(console.process.returncode, b"", console.shown()):
-            return LOST
+            return Lost(console.shown().decode("latin-1"))
         return str(failure)
     finally:
         console.close()
 
 
-LOST = "wine lost the run"
+class Lost(str):
+    """A session whose run wine lost; the text is wine's line."""
 
 
 def main() -> int:
@@ -249,8 +250,9 @@ def main() -> int:
             shutil.copy2(executable, copy)
             executable = copy
         failure = run(steps, [*emulator, executable], directory, windows)
-        if failure is LOST:
-            print(lost_run.describe(os.path.basename(executable)), flush=True)
+        if isinstance(failure, Lost):
+            print(lost_run.describe(os.path.basename(executable), failure.encode("latin-1")),
+                  flush=True)
             failure = run(steps, [*emulator, executable], directory, windows)
     finally:
         shutil.rmtree(directory, ignore_errors=True)

@@ -5,16 +5,19 @@ error, exit code and the files it writes. The report's code location is
 masked.
 
 usage: differential.py REFERENCE_BUILD OTHER_BUILD [--emulator "CMD ARGS"]
-                       [--count N] [--seed S] [--jobs J] [--retries R]
+                       [--count N] [--seed S] [--jobs J]
 
 The other build's programs run under the emulator when one is given (an
 aarch64 build under qemu-aarch64, a Windows build under wine). Each program
 gets N inputs (default 1000): fixed rows that once told a wrong port apart or
 that end in a report, then generated groups. A Windows program's reports name
 its file with ".exe": that is the one difference allowed beside the location.
+A run that wine loses (lost_run.py) is run once more, and said so; a row
+that differs otherwise fails at once.
 """
 import argparse
 import concurrent.futures
+import json
 import os
 import random
 import re
@@ -23,6 +26,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import lost_run
 
 LOCATION = re.compile(rb"at [0-9A-F]{8}")
 WINDOWS_MODULE = re.compile(rb"(in module [^ ]+)\.exe( at )")
@@ -137,15 +142,21 @@ def quadroots_inputs(rng, count):
 def run_in_directory(command, directory, stdin, files, workdir=None):
     """Runs one program; returns everything the run leaves."""
     place = workdir or directory
-    for name in ("input.txt", "output.txt"):
-        path = os.path.join(place, name)
-        if os.path.exists(path):
-            os.remove(path)
-    for name, content in files.items():
-        with open(os.path.join(place, name), "wb") as handle:
-            handle.write(content)
-    result = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            cwd=directory, timeout=60)
+    for attempt in range(2):
+        for name in ("input.txt", "output.txt"):
+            path = os.path.join(place, name)
+            if os.path.exists(path):
+                os.remove(path)
+        for name, content in files.items():
+            with open(os.path.join(place, name), "wb") as handle:
+                handle.write(content)
+        result = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                cwd=directory, timeout=60)
+        if attempt == 0 and lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr):
+            print(lost_run.describe("%s on %r" % (os.path.basename(command[-1]), stdin or files),
+                                    result.stderr), flush=True)
+            continue
+        break
     output = os.path.join(place, "output.txt")
     written = None
     if os.path.exists(output):
@@ -158,6 +169,7 @@ class Build:
     def __init__(self, root, emulator):
         self.root = root
         self.emulator = emulator
+        self.workdir = None
 
     def command(self, relative):
         path = os.path.abspath(os.path.join(self.root, relative))
@@ -166,8 +178,19 @@ class Build:
         return self.emulator + [path]
 
     def latticecross_workdir(self):
-        # The build made for the tests works in the build tree.
-        return os.path.abspath(os.path.join(self.root, "latticecross", "test-workdir"))
+        """Where the build made for the tests works: the directory that its
+        black-box test fills, as the build registered that test."""
+        if self.workdir is None:
+            listing = subprocess.run(["ctest", "--test-dir", self.root, "--show-only=json-v1",
+                                      "-R", r"^blackbox\.latticecross\.workdir$"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+            tests = json.loads(listing.stdout)["tests"]
+            found = [argument.partition("=")[2] for test in tests for argument in test["command"]
+                     if argument.startswith("workdir=")]
+            if len(found) != 1:
+                sys.exit("%s: no test names latticecross's working directory" % self.root)
+            self.workdir = found[0]
+        return self.workdir
 
 
 def program_runs(name, inputs):
@@ -186,7 +209,7 @@ def program_runs(name, inputs):
     return runs
 
 
-def compare(name, inputs, reference, other, jobs, retries):
+def compare(name, inputs, reference, other, jobs):
     runs = program_runs(name, inputs)
     failures = []
 
@@ -208,14 +231,7 @@ def compare(name, inputs, reference, other, jobs, retries):
         first = list(pool.map(lambda i: one(reference, i), range(len(runs))))
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
         second = list(pool.map(lambda i: one(other, i), range(len(runs))))
-    for index, (row, a, b) in enumerate(zip(inputs, first, second)):
-        for _ in range(retries):
-            if a == b:
-                break
-            # The emulator may lose a run of its own (wine, very rarely): the
-            # row is run once more, and the lost run is shown, not hidden.
-            print("%s %r: run again after %r" % (name, row, b), flush=True)
-            b = one(other, index)
+    for row, a, b in zip(inputs, first, second):
         if a != b:
             failures.append("%s %r:\n  reference %r\n  other     %r" % (name, row, a, b))
     return failures
@@ -229,8 +245,6 @@ def main():
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=20261216)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    parser.add_argument("--retries", type=int, default=0,
-                        help="runs of the other build once more for a row that differs")
     options = parser.parse_args()
 
     reference = Build(options.reference, [])
@@ -246,7 +260,7 @@ def main():
     }
     passed = failed = 0
     for name, inputs in generated.items():
-        failures = compare(name, inputs, reference, other, options.jobs, options.retries)
+        failures = compare(name, inputs, reference, other, options.jobs)
         for failure in failures[:10]:
             print(failure)
         failed += len(failures)

@@ -23,6 +23,6 @@ def lost_to_wine(returncode, stdout, stderr) -> bool:
             and SIGNATURE.fullmatch(stderr) is not None)
 
 
-def describe(what) -> str:
+def describe(what, stderr) -> str:
     return "wine lost the run of %s (exit 1, no output, standard error %r): running it once more" % (
-        what, SIGNATURE.pattern.decode())
+        what, stderr)
