@@ -2,7 +2,7 @@
 """Runs the examples of one document against built programs.
 
 usage: run_examples.py DOCUMENT --program NAME=EXECUTABLE ... [--replace OLD=NEW ...]
-                       [--clear DIRECTORY ...] [--may-have-none]
+                       [--clear DIRECTORY ...] [--emulator COMMAND] [--may-have-none]
 
 DOCUMENT is a Markdown file or a manual page. Its examples are read from the
 file itself, so they cannot drift from what the programs do:
@@ -32,6 +32,7 @@ files before each block (that working directory, which runs share).
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -142,12 +143,24 @@ def run_block(shell, pairs, bin_dir, clear):
     return problems
 
 
+def write_command(path, executable, emulator):
+    """Makes `path` run `executable`, under `emulator` for a cross build."""
+    if not emulator:
+        os.symlink(executable, path)
+        return
+    with open(path, "w") as script:
+        script.write("#!/bin/sh\nexec %s \"$@\"\n" % shlex.join(emulator + [executable]))
+    os.chmod(path, 0o755)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("document")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=EXECUTABLE")
     parser.add_argument("--replace", action="append", default=[], metavar="OLD=NEW")
     parser.add_argument("--clear", action="append", default=[], metavar="DIRECTORY")
+    parser.add_argument("--emulator", default="", metavar="COMMAND",
+                        help="what a cross build's programs run under (qemu-aarch64 ...)")
     parser.add_argument("--may-have-none", action="store_true",
                         help="a document without examples passes (docs/ pages)")
     options = parser.parse_args()
@@ -162,7 +175,8 @@ def main():
     try:
         for pair in options.program:
             program, _, executable = pair.partition("=")
-            os.symlink(os.path.abspath(executable), os.path.join(bin_dir, program))
+            write_command(os.path.join(bin_dir, program), os.path.abspath(executable),
+                          shlex.split(options.emulator))
         ran = skipped = 0
         failures = []
         for start, lines in blocks:
