@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace gridfill {
 
-bool sizesInRange(std::int64_t N, std::int64_t M) {
-  return N >= 0 && M >= 0 && N <= kMaxRows && M <= kMaxColumns && N + M <= kMaxRowsAndColumns;
-}
-
-Answer completeMatrix(Grid grid, Network& network) {
+Answer completeMatrix(Grid& grid, Network& network) {
   assert(sizesInRange(grid.N, grid.M));
   subtractKnownCells(grid);
   if (anyRemainingNegative(grid)) return Answer::failureMarker;
@@ -21,10 +18,10 @@ Answer completeMatrix(Grid grid, Network& network) {
   return everySumMet(grid) ? Answer::matrix : Answer::failureMarker;
 }
 
-void subtractKnownCells(Grid grid) {
-  const CellMatrix<Amount> cells = grid.Cells();
-  const SumTables sums = grid.Sums();
-  const SumTables remaining = grid.Remaining();
+void subtractKnownCells(Grid& grid) {
+  const CellMatrix<const Amount> cells = std::as_const(grid).Cells();
+  const ConstSumTables sums = std::as_const(grid).Sums();
+  const SumTables remaining = grid.remaining();
   for (int i = 1; i <= grid.N; ++i) remaining.RowSum[i] = sums.RowSum[i];
   for (int j = 1; j <= grid.M; ++j) remaining.ColSum[j] = sums.ColSum[j];
   for (int i = 1; i <= grid.N; ++i) {
@@ -40,7 +37,7 @@ void subtractKnownCells(Grid grid) {
 }
 
 bool anyRemainingNegative(const Grid& grid) {
-  const SumTables remaining = grid.Remaining();
+  const ConstSumTables remaining = grid.remaining();
   for (int i = 1; i <= grid.N; ++i) {
     if (remaining.RowSum[i] < 0) return true;
   }
@@ -53,8 +50,8 @@ bool anyRemainingNegative(const Grid& grid) {
 void buildNetwork(const Grid& grid, Network& network) {
   const int N = grid.N;
   const int M = grid.M;
-  const CellMatrix<Amount> cells = grid.Cells();
-  const SumTables remaining = grid.Remaining();
+  const CellMatrix<const Amount> cells = grid.Cells();
+  const ConstSumTables remaining = grid.remaining();
   assert(network.NodeCount == N + M + 2);
   network.Source = N + M + 1;
   network.Sink = N + M + 2;
@@ -72,7 +69,7 @@ void buildNetwork(const Grid& grid, Network& network) {
   }
 }
 
-void FillCells(Grid grid, const Network& network) {
+void FillCells(Grid& grid, const Network& network) {
   const int N = grid.N;
   const CellMatrix<Amount> cells = grid.Cells();
   const NodeMatrix<const Amount> flow = network.Flow();
@@ -84,8 +81,8 @@ void FillCells(Grid grid, const Network& network) {
 }
 
 bool everySumMet(const Grid& grid) {
-  const CellMatrix<Amount> cells = grid.Cells();
-  const SumTables sums = grid.Sums();
+  const CellMatrix<const Amount> cells = grid.Cells();
+  const ConstSumTables sums = grid.Sums();
   for (int i = 1; i <= grid.N; ++i) {
     Amount sum = 0;
     for (int j = 1; j <= grid.M; ++j) sum += cells[i][j];

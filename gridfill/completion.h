@@ -29,7 +29,9 @@ inline constexpr Amount kUnknown = -1;
 inline constexpr Amount CellCapacity = Amount{1} << 62;
 
 // True when N rows and M columns fit the storage and the network.
-bool sizesInRange(std::int64_t N, std::int64_t M);
+constexpr bool sizesInRange(std::int64_t N, std::int64_t M) {
+  return N >= 0 && M >= 0 && N <= kMaxRows && M <= kMaxColumns && N + M <= kMaxRowsAndColumns;
+}
 
 // A view of the cells of a matrix of N rows and M columns, read and written
 // as Cells[i][j] for i in 0..N and j in 0..M. The rows lie one after
@@ -53,15 +55,19 @@ class CellMatrix {
 
 // The sums of the rows and of the columns, entry k of each for row k and for
 // column k (entries from 1; entry 0 belongs to no row or column).
-struct SumTables {
-  Amount* RowSum = nullptr;
-  Amount* ColSum = nullptr;
+template <class Entry>
+struct SumTableViews {
+  Entry* RowSum = nullptr;
+  Entry* ColSum = nullptr;
 };
+using SumTables = SumTableViews<Amount>;
+using ConstSumTables = SumTableViews<const Amount>;
 
 // One matrix with its sums, indexed from 1, over tables that lie elsewhere
 // (see RunLayout): copying a Grid copies where its tables are, not the
-// tables. Cells hold 64-bit values because a filled cell can lie outside the
-// 32-bit range of the values read.
+// tables. A const Grid gives read-only views of them. Cells hold 64-bit
+// values because a filled cell can lie outside the 32-bit range of the
+// values read.
 class Grid {
  public:
   // N rows and M columns, sizes in range only: `cells` holds (N + 1)(M + 1)
@@ -73,11 +79,14 @@ class Grid {
   const int N;
   const int M;
 
-  CellMatrix<Amount> Cells() const { return {cells_, N, M}; }
+  CellMatrix<Amount> Cells() { return {cells_, N, M}; }
+  CellMatrix<const Amount> Cells() const { return {cells_, N, M}; }
   // The sums as given.
-  SumTables Sums() const { return sums_; }
+  SumTables Sums() { return sums_; }
+  ConstSumTables Sums() const { return {sums_.RowSum, sums_.ColSum}; }
   // The given sums less the known cells of each row and column.
-  SumTables Remaining() const { return remaining_; }
+  SumTables remaining() { return remaining_; }
+  ConstSumTables remaining() const { return {remaining_.RowSum, remaining_.ColSum}; }
 
  private:
   Amount* cells_;
@@ -94,16 +103,16 @@ enum class Answer {
 // network, MaxFlow, FillCells and the final check of every sum. Fills the
 // grid's cells when the answer is a matrix. `network` is working storage,
 // new, of N + M + 2 nodes.
-Answer completeMatrix(Grid grid, Network& network);
+Answer completeMatrix(Grid& grid, Network& network);
 
 // The steps of completeMatrix.
-void subtractKnownCells(Grid grid);
+void subtractKnownCells(Grid& grid);
 bool anyRemainingNegative(const Grid& grid);
 // Rows are nodes 1..N, columns N+1..N+M, Source N+M+1, Sink N+M+2.
 void buildNetwork(const Grid& grid, Network& network);
 // Each unknown cell (i, j) becomes Flow[i][N+j] - Flow[N+j][i]: the flow can
 // cross a cell in either direction, so the value may be negative.
-void FillCells(Grid grid, const Network& network);
+void FillCells(Grid& grid, const Network& network);
 bool everySumMet(const Grid& grid);
 
 }  // namespace gridfill

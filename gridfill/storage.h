@@ -40,7 +40,7 @@ struct RunLayout {
   std::size_t end;
 
   static constexpr RunLayout of(int N, int M) {
-    assert(N >= 0 && M >= 0 && N <= kMaxRows && M <= kMaxColumns && N + M <= kMaxRowsAndColumns);
+    assert(sizesInRange(N, M));
     const auto rows = static_cast<std::size_t>(N) + 1;
     const auto columns = static_cast<std::size_t>(M) + 1;
     RunLayout at{};

@@ -27,7 +27,7 @@ struct Problem {
 gridfill::Run load(const Problem& problem) {
   gridfill::Run run = gridfill::prepareRun(static_cast<int>(problem.rowSums.size()),
                                            static_cast<int>(problem.columnSums.size()));
-  const gridfill::Grid& grid = run.grid;
+  gridfill::Grid& grid = run.grid;
   for (int i = 1; i <= grid.N; ++i) grid.Sums().RowSum[i] = problem.rowSums[i - 1];
   for (int j = 1; j <= grid.M; ++j) grid.Sums().ColSum[j] = problem.columnSums[j - 1];
   for (int i = 1; i <= grid.N; ++i) {
@@ -44,7 +44,7 @@ struct Outcome {
 
 Outcome complete(const Problem& problem) {
   gridfill::Run run = load(problem);
-  const gridfill::Grid& grid = run.grid;
+  gridfill::Grid& grid = run.grid;
   const Answer answer = gridfill::completeMatrix(grid, run.network);
   Outcome outcome{answer, {}};
   if (answer == Answer::matrix) {

@@ -33,7 +33,7 @@ bool storageAllZero() {
 // Every cell unknown, every row summing to M and every column to N: the
 // flow crosses every cell, so the run writes all over its grid's tables.
 void completeFullMatrix(gridfill::Run& run) {
-  const gridfill::Grid& grid = run.grid;
+  gridfill::Grid& grid = run.grid;
   for (int i = 1; i <= grid.N; ++i) grid.Sums().RowSum[i] = grid.M;
   for (int j = 1; j <= grid.M; ++j) grid.Sums().ColSum[j] = grid.N;
   for (int i = 1; i <= grid.N; ++i) {
@@ -135,9 +135,9 @@ TEST(Storage, ARunTouchesOnlyTheWordsItsSizesNeed) {
     EXPECT_TRUE(std::all_of(words.data(), start, [](Amount w) { return w == 0; }));
     EXPECT_TRUE(
         std::all_of(start + end, words.data() + words.size(), [](Amount w) { return w == 0; }));
-    EXPECT_GT(std::count_if(start + end - Network::kArcSetWords * 4, start + end,
-                            [](Amount w) { return w != 0; }),
-              0);
+    // The network's tables end the run's words, with the arc sets of its
+    // last nodes (16 words each), which the run writes.
+    EXPECT_TRUE(std::any_of(start + end - 64, start + end, [](Amount w) { return w != 0; }));
     if (end * sizeof(Amount) < gridfill::kLargePageWorthFrom) {
       EXPECT_EQ(start, words.data());
       if (sizes.N <= 4 && sizes.M <= 4) {
