@@ -351,8 +351,7 @@ def main() -> int:
             print(lost_run.describe(repr(case.name), outcome.lost), flush=True)
             outcome = run_case(env["executable"], case, env)
             if outcome.lost:
-                outcome = Outcome(problems=["lost by wine twice: exit 1, no output, standard "
-                                            "error %s" % lost_run.SIGNATURE.pattern.decode()])
+                outcome = Outcome(problems=["wine lost the run again: %r" % outcome.lost])
         if outcome.skipped:
             skipped += 1
             print("SKIP %s (%s)" % (case.name, outcome.skipped))
@@ -366,8 +365,9 @@ def main() -> int:
     print("%d of %d cases passed, %d skipped" % (ran - len(failed), ran, skipped))
     if failed:
         # How to run one of them alone.
+        only = "^%s$" % re.sub(r"([.^$*+?{}\[\]\\|()])", r"\\\1", failed[0])
         command = ["python3", os.path.abspath(__file__), options.cases_file, options.executable,
-                   *options.pairs, "--case", "^%s$" % re.sub(r"([.^$*+?{}\[\]\\|()])", r"\\\1", failed[0])]
+                   *options.pairs, "--case", only]
         prefix = "BLACKBOX_EMULATOR=%s " % shlex.quote(" ".join(EMULATOR)) if EMULATOR else ""
         print("one case alone: " + prefix + shlex.join(command))
         return 1
