@@ -1,7 +1,7 @@
 // gridfill's slowest matrix: 200 rows and 53 columns, every cell unknown,
 // large sums that can all be met (the same matrix as
-// bench/gridfill_worst_case.py writes). Times MaxFlow alone, its first step
-// alone and the whole computation after reading.
+// bench/gridfill_worst_case.py writes). Times MaxFlow alone, its first
+// search alone and the whole computation after reading.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -56,16 +56,19 @@ void BM_MaxFlowWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
 
-// The first step of MaxFlow alone: reading both matrices into bit sets.
-void BM_IndexArcsWorstCase(benchmark::State& state) {
-  gridfill::Run run = buildWorstCaseNetwork();
+// The first search alone, on a network no search has seen: most of it goes
+// into reading both matrices into the arc sets that every later scan reads.
+void BM_FirstLabelSearchWorstCase(benchmark::State& state) {
   for (auto iteration : state) {
     (void)iteration;
-    run.network.indexArcs();
+    state.PauseTiming();
+    gridfill::Run run = buildWorstCaseNetwork();
+    state.ResumeTiming();
+    run.network.LabelSearch();
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_IndexArcsWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLabelSearchWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_CompleteMatrixWorstCase(benchmark::State& state) {
   for (auto iteration : state) {

@@ -1,6 +1,6 @@
-// The flow module's own parts: the node sets the search works with, the arc
-// sets it keeps between searches, and the search itself. Used by
-// max_flow.cpp, and by the tests that follow a search scan by scan.
+// What the labelling search works with besides the network's matrices: sets
+// of node numbers, and per node the arc sets that tell a scan which nodes it
+// can label. Used by max_flow.cpp alone.
 #pragma once
 
 #include <bit>
@@ -12,12 +12,15 @@
 
 namespace gridfill {
 
-// A set of node numbers 0..255 as four 64-bit words. Every operation is a
-// few word operations, inline, so that a search keeps its sets in registers.
+// A set of node numbers 0..255 as four 64-bit words, node n as bit n % 64 of
+// word n / 64. Every operation is a few word operations, inline, so that a
+// search keeps its sets in registers.
 class NodeSet {
  public:
   static constexpr int kCapacity = 256;
   static constexpr int kWords = 4;
+
+  NodeSet() = default;
 
   // The nodes first..last (both included; none when last < first).
   static NodeSet range(int first, int last) { return below(last + 1).without(below(first)); }
@@ -31,9 +34,16 @@ class NodeSet {
     return {bitsOf(words[0]), bitsOf(words[1]), bitsOf(words[2]), bitsOf(words[3])};
   }
 
-  bool contains(int node) const { return (words_[node >> 6] >> (node & 63) & 1U) != 0; }
-  void add(int node) { words_[node >> 6] |= std::uint64_t{1} << (node & 63); }
-  void remove(int node) { words_[node >> 6] &= ~(std::uint64_t{1} << (node & 63)); }
+  // Where a node's bit lies: the word, and the bit within it.
+  static int wordOf(int node) {
+    assert(node >= 0 && node < kCapacity);
+    return node >> 6;
+  }
+  static std::uint64_t bitOf(int node) { return std::uint64_t{1} << (node & 63); }
+
+  bool contains(int node) const { return (words_[wordOf(node)] & bitOf(node)) != 0; }
+  void add(int node) { words_[wordOf(node)] |= bitOf(node); }
+  void remove(int node) { words_[wordOf(node)] &= ~bitOf(node); }
   bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
   // The lowest member, or kCapacity for an empty set.
   int lowest() const {
@@ -67,8 +77,6 @@ class NodeSet {
     }
   }
 
-  NodeSet() = default;
-
  private:
   NodeSet(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2, std::uint64_t w3)
       : words_{w0, w1, w2, w3} {}
@@ -84,8 +92,7 @@ class NodeSet {
   std::uint64_t words_[kWords] = {};
 };
 
-// The four sets indexArcs records of each node v, in this order, each
-// NodeSet::kWords words, v's at kArcSetWords * v in the arc-set table.
+// The four arc sets of a node v, in the order they are kept.
 enum class ArcSet : int {
   // The nodes i with Capacity[v][i] or Capacity[i][v] non-zero.
   neighbours,
@@ -97,55 +104,45 @@ enum class ArcSet : int {
   // or the arc v -> i carries flow (v is in i's forwardRoom or flowIn).
   labellers,
 };
-static_assert(Network::kArcSetWords == 4 * NodeSet::kWords);
 
-// The words of one of a node's arc sets in the arc-set table (Amount or
-// const Amount words).
-template <class Word>
-Word* arcSet(Word* arcs, int node, ArcSet which) {
-  return arcs + Network::kArcSetWords * static_cast<std::size_t>(node) +
-         NodeSet::kWords * static_cast<std::size_t>(which);
-}
-// The bit of `node` in its word of a set kept in table words.
-inline Amount nodeBit(int node) {
-  return static_cast<Amount>(std::uint64_t{1} << (node & 63));
-}
-inline bool hasNode(const Amount* set, int node) {
-  return (set[node >> 6] & nodeBit(node)) != 0;
-}
-inline void addNode(Amount* set, int node) {
-  set[node >> 6] |= nodeBit(node);
-}
-// Makes `node` a member of the set kept in `set`, or not.
-inline void putNode(Amount* set, int node, bool member) {
-  set[node >> 6] = (set[node >> 6] & ~nodeBit(node)) | (member ? nodeBit(node) : 0);
-}
-// Adds the nodes 64 * word + b for every bit b of `bits`.
-inline void addNodes(Amount* set, int word, std::uint64_t bits) {
-  set[word] |= static_cast<Amount>(bits);
-}
+// The arc sets of the nodes 0..NodeCount, kept in the network's table words:
+// node v's four sets one after another from word kWordsPerNode * v, each as
+// NodeSet::load reads it. A scan reads whole sets; the edits that keep them
+// in step with the matrices change one word in place.
+class ArcIndex {
+ public:
+  static constexpr std::size_t kWordsPerNode = 4 * NodeSet::kWords;
 
-// The order in which one search scanned its nodes.
-struct ScanRecord {
-  int Scanned[kMaxNodes] = {};
-  int ScanCount = 0;
+  explicit ArcIndex(Amount* words) : words_(words) {}
+
+  NodeSet get(int node, ArcSet which) const { return NodeSet::load(at(node, which)); }
+  bool has(int node, ArcSet which, int member) const {
+    return (at(node, which)[NodeSet::wordOf(member)] & bitsAmount(NodeSet::bitOf(member))) != 0;
+  }
+  void add(int node, ArcSet which, int member) const {
+    at(node, which)[NodeSet::wordOf(member)] |= bitsAmount(NodeSet::bitOf(member));
+  }
+  // Makes `member` one of the set, or not.
+  void put(int node, ArcSet which, int member, bool in) const {
+    Amount& word = at(node, which)[NodeSet::wordOf(member)];
+    const Amount bit = bitsAmount(NodeSet::bitOf(member));
+    word = (word & ~bit) | (in ? bit : 0);
+  }
+  // Adds the nodes 64 * word + b for every bit b of `bits`.
+  void addWord(int node, ArcSet which, int word, std::uint64_t bits) const {
+    assert(word >= 0 && word < NodeSet::kWords);
+    at(node, which)[word] |= bitsAmount(bits);
+  }
+
+ private:
+  static Amount bitsAmount(std::uint64_t bits) { return static_cast<Amount>(bits); }
+  Amount* at(int node, ArcSet which) const {
+    assert(node >= 0 && node <= kMaxNodes);
+    return words_ + kWordsPerNode * static_cast<std::size_t>(node) +
+           NodeSet::kWords * static_cast<std::size_t>(which);
+  }
+
+  Amount* words_;
 };
-
-struct FlowSearch {
-  // What a search writes of each label it gives: LabelSearch writes Pred
-  // and Bottleneck. MaxFlow's searches need only the path to the sink, so
-  // they write Pred alone, and the sink's Bottleneck is then worked out
-  // along the path: the same amount, without reading two matrix entries
-  // for every node labelled.
-  enum class Written { predAndBottleneck, predOnly };
-
-  // One labelling search over `network`, recording its scans in `record`
-  // unless that is null.
-  template <Written kWritten>
-  static void run(Network& network, ScanRecord* record);
-};
-
-// LabelSearch, recording the order of its scans.
-void LabelSearch(Network& network, ScanRecord& record);
 
 }  // namespace gridfill

@@ -93,16 +93,10 @@ struct Label {
   Amount Bottleneck = 0;
 };
 
-// The labelling search behind LabelSearch and MaxFlow (flow_internal.h).
-struct FlowSearch;
-
 // A network of nodes 1..NodeCount whose tables lie in words handed to it:
 // copying a Network copies where its tables are, not the tables.
 class Network {
  public:
-  // Per node, the search keeps four 256-member node sets of 4 words each.
-  static constexpr std::size_t kArcSetWords = 16;
-
   // The words the tables of a network of `nodeCount` nodes take: Capacity
   // and Flow over the nodes 0..nodeCount, (nodeCount + 1)^2 words each, then
   // per node its Pred, its Bottleneck and its arc sets.
@@ -115,7 +109,7 @@ class Network {
   // A network of `nodeCount` nodes (0 to kMaxNodes) over the first
   // wordsFor(nodeCount) words of `words`, which must all be zero: no arcs,
   // no flow, no labels. PathFound starts true; the caller sets the source,
-  // the sink and the capacities before MaxFlow.
+  // the sink and the capacities before the first search.
   Network(Amount* words, int nodeCount);
 
   const int NodeCount;
@@ -124,12 +118,11 @@ class Network {
   // True until a search fails to reach the sink.
   bool PathFound = true;
 
-  // The capacity of every arc (0: no arc), set by the caller before
-  // MaxFlow; arcs join nodes 1..NodeCount only.
+  // The capacity of every arc (0: no arc), set by the caller before the
+  // first search and not changed after it; arcs join nodes 1..NodeCount only.
   NodeMatrix<Amount> Capacity() { return {capacity_, NodeCount}; }
   NodeMatrix<const Amount> Capacity() const { return {capacity_, NodeCount}; }
   // The flow on every arc, raised and lowered by Augment only.
-  NodeMatrix<Amount> Flow() { return {flow_, NodeCount}; }
   NodeMatrix<const Amount> Flow() const { return {flow_, NodeCount}; }
   // The label of a node 0..NodeCount.
   Label label(int node) const {
@@ -137,35 +130,52 @@ class Network {
     return {static_cast<int>(pred_[node]), bottleneck_[node]};
   }
 
-  // Raises the flow until no search reaches the sink: indexArcs, then while
-  // PathFound a search and, when it labelled the sink, Augment(Sink). On
-  // return `Flow` is a maximum flow and PathFound is false. Its searches
-  // write Pred alone, and the sink's Bottleneck is worked out along the path
-  // found, so the labels it leaves are not those of LabelSearch.
+  // Raises the flow until no search reaches the sink: while PathFound, a
+  // search and, when it labelled the sink, Augment(Sink). On return `Flow`
+  // is a maximum flow and PathFound is false. Its searches are LabelSearch's
+  // scan for scan, but write Pred alone: the sink's Bottleneck is worked out
+  // along the path found, so the labels it leaves are not LabelSearch's.
   void MaxFlow();
 
-  // The same loop search by search, with every label written in full; the
-  // scans, paths and flows are those of MaxFlow:
-  //   indexArcs();
-  //   while (PathFound) { clearLabels(); LabelSearch(); if (PathFound) Augment(Sink); }
-  //
-  // indexArcs() records which node pairs are neighbours and which arcs have
-  // room or carry flow, as bit sets, so that a scan finds its new labels in
-  // a few word operations instead of a pass over every node number; Augment
-  // keeps them up to date. Capacity must not change after it.
-  void indexArcs();
-  // Every label of nodes 0..NodeCount back to Pred 0, Bottleneck 0.
-  void clearLabels();
-  // Expects indexArcs done, every label 0 and PathFound true. Ends with the
-  // sink labelled, or with PathFound false and no flow changed.
-  void LabelSearch();
+  // The order in which one search scanned its nodes (the sink is never
+  // scanned, and no node twice).
+  struct ScanRecord {
+    int nodes[kMaxNodes] = {};
+    int count = 0;
+  };
+
+  // One search of MaxFlow's loop with every label written in full: clears
+  // the labels of nodes 0..NodeCount, then labels from the source until a
+  // scan has labelled the sink, or sets PathFound false with no flow
+  // changed. Expects PathFound. When `record` is given, it receives the
+  // order of the scans.
+  void LabelSearch(ScanRecord* record = nullptr);
+
   // Raises the flow along the labelled path from `node` back to the source
   // by the sink's Bottleneck. Called with the sink after a search labelled
   // it.
   void Augment(int node);
 
  private:
-  friend struct FlowSearch;
+  // Per node, the search keeps four 256-member node sets of 4 words each
+  // (ArcIndex in flow_internal.h).
+  static constexpr std::size_t kArcSetWords = 16;
+
+  // What a search writes of each label it gives. LabelSearch writes Pred and
+  // Bottleneck. MaxFlow needs only the path to the sink, so its searches
+  // write Pred alone and leave the sink's Bottleneck to pathBottleneck: the
+  // same amount, without reading two matrix entries for every node
+  // labelled.
+  enum class Written { predAndBottleneck, predOnly };
+  // One search in progress (max_flow.cpp).
+  class Search;
+
+  // Records which node pairs are neighbours and which arcs have room or
+  // carry flow, as the arc sets a scan reads; Augment keeps them up to date
+  // from then on. Done before the first search.
+  void indexArcs();
+  // The sink's Bottleneck, worked out along its Pred path.
+  Amount pathBottleneck() const;
 
   // The tables, one after another in the words handed over, in this order.
   Amount* capacity_;

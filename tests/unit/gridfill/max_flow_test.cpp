@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "completion.h"
-#include "flow_internal.h"
 #include "independent_flow.h"
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 using gridfill::Amount;
 using gridfill::Label;
 using gridfill::Network;
-using gridfill::ScanRecord;
+using ScanRecord = gridfill::Network::ScanRecord;
 using Nodes = std::vector<int>;
 
 // The words a test network's tables lie in, all zero at first.
@@ -24,7 +23,8 @@ struct OwnWords {
   std::vector<Amount> words;
 };
 
-// A network over words of its own. A copy has its own copy of the tables.
+// A network over words of its own. A copy has its own copy of the tables,
+// and builds its arc sets afresh at its first search.
 struct TestNetwork : private OwnWords, public Network {
   explicit TestNetwork(int nodeCount)
       : OwnWords{std::vector<Amount>(Network::wordsFor(nodeCount))},
@@ -52,7 +52,7 @@ std::unique_ptr<TestNetwork> makeNetwork(int nodeCount, int source, int sink,
 }
 
 Nodes scanned(const ScanRecord& record) {
-  return Nodes(record.Scanned, record.Scanned + record.ScanCount);
+  return Nodes(record.nodes, record.nodes + record.count);
 }
 
 // The Pred chain from the sink back to the source, source first.
@@ -83,19 +83,16 @@ void PrintTo(const Arc& arc, std::ostream* os) {
   *os << arc.from << "->" << arc.to << ":" << arc.capacity;
 }
 
-// One step of MaxFlow's loop: clear the labels and search. Returns the
-// nodes the search scanned, in order.
+// One search of MaxFlow's loop. Returns the nodes it scanned, in order.
 Nodes search(Network& network) {
   ScanRecord record;
-  network.clearLabels();
-  gridfill::LabelSearch(network, record);
+  network.LabelSearch(&record);
   return scanned(record);
 }
 
 TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
   auto network = makeNetwork(
       6, 1, 6, {{1, 2, 1}, {2, 3, 1}, {3, 6, 1}, {1, 4, 1}, {4, 3, 1}, {2, 5, 1}, {5, 6, 1}});
-  network->indexArcs();
 
   // Node 4 is labelled before node 3, yet node 3 is scanned first.
   const Nodes firstScans = search(*network);
@@ -121,7 +118,6 @@ TEST(LabelSearch, ScansByNodeNumberAndLabelsBackward) {
 TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
   // The source reaches the sink (node 2) and node 3 in the same scan.
   auto network = makeNetwork(3, 1, 2, {{1, 2, 5}, {1, 3, 7}});
-  network->indexArcs();
   EXPECT_EQ(search(*network), (Nodes{1}));
   EXPECT_EQ(network->label(2).Pred, 1);
   EXPECT_EQ(network->label(2).Bottleneck, 5);
@@ -133,7 +129,6 @@ TEST(LabelSearch, ScanThatLabelsTheSinkRunsToItsEnd) {
 
 TEST(MaxFlow, SourceWithoutRoomScansOnlyTheSource) {
   auto network = makeNetwork(4, 4, 3, {{4, 1, 0}, {1, 3, 9}, {2, 3, 9}});
-  network->indexArcs();
   EXPECT_EQ(search(*network), (Nodes{4}));
   EXPECT_FALSE(network->PathFound);
   network->PathFound = true;
@@ -155,7 +150,6 @@ TEST(MaxFlow, CompletionNetworkWithTwoAugmentations) {
                               {4, 1, cell},
                               {2, 3, cell},
                               {3, 2, cell}});
-  network->indexArcs();
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 2, 3, 6}));
   EXPECT_EQ(network->label(6).Bottleneck, 2);
@@ -187,7 +181,6 @@ TEST(MaxFlow, CompletionNetworkCrossingACellBothWays) {
                               {4, 1, cell},
                               {2, 3, cell},
                               {3, 2, cell}});
-  network->indexArcs();
   search(*network);
   EXPECT_EQ(path(*network), (Nodes{5, 1, 3, 6}));
   network->Augment(6);
@@ -287,37 +280,36 @@ struct PlainNetwork {
 
 // Runs both searches side by side and requires the same scans, labels and
 // flows after every step; returns the number of augmentations. With
-// `reindex`, the arc sets are built again from the flows after every other
-// augmentation, so that indexArcs meets arcs that carry flow, and must
-// agree with what Augment kept up to date.
-int compareWithPlainSearch(Network& network, bool reindex = false) {
-  PlainNetwork plain(network);
-  network.indexArcs();
+// `reindex`, the run goes on over a copy of the network after every other
+// augmentation: the copy's first search builds its arc sets from flows
+// already on the arcs, and they must agree with what Augment kept up to
+// date.
+int compareWithPlainSearch(std::unique_ptr<TestNetwork>& network, bool reindex = false) {
+  PlainNetwork plain(*network);
   int augmentations = 0;
   while (plain.PathFound) {
-    const Nodes scans = search(network);
+    const Nodes scans = search(*network);
     plain.LabelSearch();
-    EXPECT_EQ(network.PathFound, plain.PathFound);
+    EXPECT_EQ(network->PathFound, plain.PathFound);
     EXPECT_EQ(scans, plain.scanned);
-    for (int i = 1; i <= network.NodeCount; ++i) {
-      if (network.label(i).Pred != plain.Labels[i].Pred ||
-          network.label(i).Bottleneck != plain.Labels[i].Bottleneck) {
+    for (int i = 1; i <= network->NodeCount; ++i) {
+      const Label label = network->label(i);
+      if (label.Pred != plain.Labels[i].Pred || label.Bottleneck != plain.Labels[i].Bottleneck) {
         ADD_FAILURE() << "label of node " << i << " after " << augmentations
-                      << " augmentations: " << network.label(i).Pred << "/"
-                      << network.label(i).Bottleneck << ", plainly " << plain.Labels[i].Pred << "/"
-                      << plain.Labels[i].Bottleneck;
+                      << " augmentations: " << label.Pred << "/" << label.Bottleneck << ", plainly "
+                      << plain.Labels[i].Pred << "/" << plain.Labels[i].Bottleneck;
       }
     }
     if (::testing::Test::HasFailure() || !plain.PathFound) return augmentations;
-    network.Augment(network.Sink);
+    network->Augment(network->Sink);
     plain.Augment(plain.Sink);
     ++augmentations;
-    if (reindex && augmentations % 2 == 1) network.indexArcs();
-    for (int a = 1; a <= network.NodeCount; ++a) {
-      for (int b = 1; b <= network.NodeCount; ++b) {
-        if (network.Flow()[a][b] != plain.Flow[a][b]) {
-          ADD_FAILURE() << "flow " << a << "->" << b << ": " << network.Flow()[a][b] << ", plainly "
-                        << plain.Flow[a][b];
+    if (reindex && augmentations % 2 == 1) network = std::make_unique<TestNetwork>(*network);
+    for (int a = 1; a <= network->NodeCount; ++a) {
+      for (int b = 1; b <= network->NodeCount; ++b) {
+        if (network->Flow()[a][b] != plain.Flow[a][b]) {
+          ADD_FAILURE() << "flow " << a << "->" << b << ": " << network->Flow()[a][b]
+                        << ", plainly " << plain.Flow[a][b];
           return augmentations;
         }
       }
@@ -367,7 +359,7 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     // MaxFlow runs the search without a scan record: the same flows.
     auto whole = std::make_unique<TestNetwork>(*network);
     whole->MaxFlow();
-    compareWithPlainSearch(*network, round % 2 == 1);
+    compareWithPlainSearch(network, round % 2 == 1);
     if (HasFailure()) return;
     EXPECT_EQ(flows(*whole), flows(*network));
     // MaxFlow's own searches write Pred alone. Its arc sets are kept up to
@@ -417,7 +409,7 @@ TEST(LabelSearch, SameAsThePlainSearchOnCompletionNetworks) {
     }
     SCOPED_TRACE(::testing::Message() << "round " << round << ", " << rows << " x " << columns);
     const gridfill_test::Capacities given = capacities(*network);
-    const int augmentations = compareWithPlainSearch(*network);
+    const int augmentations = compareWithPlainSearch(network);
     if (HasFailure()) return;
     EXPECT_LE(augmentations, rows + columns);
     EXPECT_EQ(flowOutOfSource(*network),
