@@ -2,27 +2,35 @@
 """Runs the examples of one document against built programs.
 
 usage: run_examples.py DOCUMENT --program NAME=EXECUTABLE ... [--replace OLD=NEW ...]
-                       [--clear DIRECTORY ...] [--emulator COMMAND] [--may-have-none]
+                       [--clear DIRECTORY ...] [--emulator COMMAND] [--windows]
+                       [--may-have-none]
 
 DOCUMENT is a Markdown file or a manual page. Its examples are read from the
 file itself, so they cannot drift from what the programs do:
 
 - Markdown: every fenced code block whose first line starts with the prompt
   "$ ". Blocks without a prompt are commands to type (installation, set-up)
-  and are not run. A block whose first line starts with a Windows command
-  prompt ("C:\\>", "C:\\work>") is reported as skipped: cmd is not run on
-  Linux, and wine has neither local groups nor icacls.
+  and are not run. Blocks whose first line starts with a Windows command
+  prompt ("C:\\work>") are run only with --windows.
 - Manual page: the .nf/.fi blocks of the EXAMPLES section, roff escapes
   undone.
 
-In a block, each line after a "$ " prompt is what the command before it shows.
-A block runs as one shell script (so `cd` and variables carry over) in a
-fresh scratch directory, with standard input empty, standard error sent
+In a block, each line after a prompt is what the command before it shows.
+A "$ " block runs as one shell script (so `cd` and variables carry over) in
+a fresh scratch directory, with standard input empty, standard error sent
 where standard output goes, and the programs found on PATH as NAME, once
 under bash and once under sh, so an example that only one shell runs fails.
 The output is compared byte for byte, except that a line end that the
 programs write as CR LF is compared as the LF that a terminal shows, and a
 report's 8-digit code location may differ.
+
+--windows runs the command prompt blocks instead, each command with
+`cmd /c` under --emulator (wine), the programs (NAME.exe) on its PATH. A
+block that starts at "C:\\work>" runs with a scratch directory as C:\\work;
+one that starts at "C:\\>" is the machine's administration (PATH, local
+groups, icacls, a directory under C:\\ProgramData), which neither wine nor a
+test may do, and is reported as skipped. cmd starts each prompt on a new
+line, so an answer without a line end is shown with one.
 
 --replace rewrites a path in the block, commands and output alike, before it
 runs: an example written for an installed path (latticecross's working
@@ -39,7 +47,7 @@ import sys
 import tempfile
 
 PROMPT = "$ "
-WINDOWS_PROMPT = re.compile(r"^[A-Z]:\\[^>]*> ")  # C:\> and C:\work>
+WINDOWS_PROMPT = re.compile(r"^([A-Z]:\\[^>]*)> ")  # C:\> and C:\work>
 SEPARATOR = "\x1e"  # printed before each command, to split the block's output
 LOCATION = re.compile(r" at [0-9A-F]{8}\b")
 SHELLS = ("bash", "sh")
@@ -116,13 +124,17 @@ def shown(output):
     return LOCATION.sub(" at XXXXXXXX", output.replace("\r\n", "\n"))
 
 
-def run_block(shell, pairs, bin_dir, clear):
+def clear_directories(clear):
     for directory in clear:
         os.makedirs(directory, exist_ok=True)
         for entry in os.listdir(directory):
             path = os.path.join(directory, entry)
             if not os.path.isdir(path) or os.path.islink(path):
                 os.unlink(path)
+
+
+def run_block(shell, pairs, bin_dir, clear):
+    clear_directories(clear)
     script = "exec 2>&1\n" + "".join(
         "printf '\\036'\n%s\n" % command for command, _ in pairs)
     scratch = tempfile.mkdtemp(prefix="examples-")
@@ -140,6 +152,48 @@ def run_block(shell, pairs, bin_dir, clear):
         if shown(actual) != shown(expected):
             problems.append("%s: $ %s\n    expected %r\n    got      %r"
                             % (shell, command, expected, actual))
+    return problems
+
+
+def linux_path(windows_path, scratch):
+    """Where a directory of a command prompt lies: C:\\work is the scratch
+    directory, Z: wine's view of the Linux root."""
+    if windows_path.lower() == "c:\\work":
+        return scratch
+    if windows_path[:3].lower() == "z:\\":
+        return "/" + windows_path[3:].replace("\\", "/")
+    raise ValueError("no directory stands for %s in a test" % windows_path)
+
+
+def run_windows_block(lines, bin_dir, emulator, clear):
+    """Runs a command prompt block: each command with cmd /c in the directory
+    of its prompt."""
+    clear_directories(clear)
+    pairs = []
+    for line in lines:
+        prompt = WINDOWS_PROMPT.match(line)
+        if prompt:
+            pairs.append((prompt.group(1), line[prompt.end():], []))
+        else:
+            pairs[-1][2].append(line)
+    scratch = tempfile.mkdtemp(prefix="examples-")
+    environment = dict(os.environ, WINEPATH="Z:" + bin_dir.replace("/", "\\"))
+    problems = []
+    try:
+        for directory, command, output in pairs:
+            expected = "".join(out + "\n" for out in output)
+            result = subprocess.run(emulator + ["cmd", "/c", command],
+                                    cwd=linux_path(directory, scratch), env=environment,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, timeout=60)
+            actual = result.stdout.decode("latin-1")
+            if actual and not actual.endswith("\n"):
+                actual += "\r\n"
+            if shown(actual) != shown(expected):
+                problems.append("cmd: %s> %s\n    expected %r\n    got      %r"
+                                % (directory, command, expected, actual))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
     return problems
 
 
@@ -161,6 +215,8 @@ def main():
     parser.add_argument("--clear", action="append", default=[], metavar="DIRECTORY")
     parser.add_argument("--emulator", default="", metavar="COMMAND",
                         help="what a cross build's programs run under (qemu-aarch64 ...)")
+    parser.add_argument("--windows", action="store_true",
+                        help="run the command prompt examples under --emulator instead")
     parser.add_argument("--may-have-none", action="store_true",
                         help="a document without examples passes (docs/ pages)")
     options = parser.parse_args()
@@ -172,29 +228,47 @@ def main():
     name = os.path.basename(options.document)
 
     bin_dir = tempfile.mkdtemp(prefix="examples-bin-")
+    emulator = shlex.split(options.emulator)
     try:
         for pair in options.program:
             program, _, executable = pair.partition("=")
-            write_command(os.path.join(bin_dir, program), os.path.abspath(executable),
-                          shlex.split(options.emulator))
+            executable = os.path.abspath(executable)
+            if options.windows:
+                os.symlink(executable, os.path.join(bin_dir, program + ".exe"))
+            else:
+                write_command(os.path.join(bin_dir, program), executable, emulator)
         ran = skipped = 0
         failures = []
         for start, lines in blocks:
-            if not lines or not lines[0].startswith(PROMPT):
-                if lines and WINDOWS_PROMPT.match(lines[0]):
-                    print("SKIP %s:%d: a Windows command prompt example: cmd is not run on "
-                          "Linux, and wine has neither local groups nor icacls" % (name, start))
-                    skipped += 1
-                elif any(line.startswith(PROMPT) for line in lines):
+            windows = bool(lines) and WINDOWS_PROMPT.match(lines[0])
+            if not lines or not (windows or lines[0].startswith(PROMPT)):
+                if any(line.startswith(PROMPT) for line in lines):
                     failures.append("%s:%d: a prompt, but not on the block's first line" % (name, start))
+                continue
+            if bool(windows) != options.windows:
+                if windows:
+                    print("SKIP %s:%d: a Windows command prompt example, run by the Windows "
+                          "build's docs.examples.readme.windows" % (name, start))
+                    skipped += 1
+                continue
+            if windows and windows.group(1) != "C:\\work":
+                print("SKIP %s:%d: administration of a Windows machine (PATH, local groups, "
+                      "icacls, C:\\ProgramData), which wine has not and a test may not do"
+                      % (name, start))
+                skipped += 1
                 continue
             for pair in options.replace:
                 old, _, new = pair.partition("=")
                 lines = [line.replace(old, new) for line in lines]
-            pairs = steps(lines)
-            for shell in SHELLS:
+            if windows:
                 failures += ["%s:%d: %s" % (name, start, problem)
-                             for problem in run_block(shell, pairs, bin_dir, options.clear)]
+                             for problem in run_windows_block(lines, bin_dir, emulator,
+                                                              options.clear)]
+            else:
+                pairs = steps(lines)
+                for shell in SHELLS:
+                    failures += ["%s:%d: %s" % (name, start, problem)
+                                 for problem in run_block(shell, pairs, bin_dir, options.clear)]
             ran += 1
     finally:
         shutil.rmtree(bin_dir, ignore_errors=True)
@@ -205,7 +279,8 @@ def main():
         print("FAIL %s: no examples found" % name)
         return 1
     print("%s: %d example blocks run under %s, %d skipped, %d failures"
-          % (name, ran, " and ".join(SHELLS), skipped, len(failures)))
+          % (name, ran, "cmd" if options.windows else " and ".join(SHELLS), skipped,
+             len(failures)))
     return 1 if failures else 0
 
 
