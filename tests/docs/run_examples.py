@@ -46,6 +46,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
+import lost_run  # noqa: E402  wine's lost runs, told apart as the other tests do
+
 PROMPT = "$ "
 WINDOWS_PROMPT = re.compile(r"^([A-Z]:\\[^>]*)> ")  # C:\> and C:\work>
 SEPARATOR = "\x1e"  # printed before each command, to split the block's output
@@ -182,10 +185,15 @@ def run_windows_block(lines, bin_dir, emulator, clear):
     try:
         for directory, command, output in pairs:
             expected = "".join(out + "\n" for out in output)
-            result = subprocess.run(emulator + ["cmd", "/c", command],
-                                    cwd=linux_path(directory, scratch), env=environment,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, timeout=60)
+            for attempt in range(2):
+                result = subprocess.run(emulator + ["cmd", "/c", command],
+                                        cwd=linux_path(directory, scratch), env=environment,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, timeout=60)
+                # Standard error is in the output here: a lost run shows only wine's line.
+                if attempt or not lost_run.lost_to_wine(result.returncode, b"", result.stdout):
+                    break
+                print(lost_run.describe(command, result.stdout))
             actual = result.stdout.decode("latin-1")
             if actual and not actual.endswith("\n"):
                 actual += "\r\n"
