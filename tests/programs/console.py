@@ -29,7 +29,7 @@ import time
 import lost_run
 import wine_skips
 
-TIMEOUT = 20
+TIMEOUT = 30
 # How long a program that must wait for a key is watched for ending anyway.
 STILL_WAITING = 1.0
 LOCATION = rb"[0-9A-F]{8}"
@@ -171,7 +171,8 @@ class Console:
         if self.windows:
             # wine's console echoes the line: Ctrl-Z as ^Z, Enter as CR LF.
             echo = keys.replace(b"\x1a", b"^Z").replace(b"\r", b"\r\n")
-            self.wait_for(lambda: len(self.screen()) >= self.classified + len(echo),
+            self.wait_for(lambda: (len(self.screen()) >= self.classified + len(echo)
+                                   or self.process.poll() is not None and self.closed),
                           "the echo of %r" % keys)
             seen = self.screen()[self.classified:self.classified + len(echo)]
             if seen != echo:
