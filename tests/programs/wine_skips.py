@@ -5,8 +5,10 @@ blackbox.py consults it for every case it runs against a Windows program
 named in WHOLE_TESTS ends as skipped, with its reason: in a Windows build
 tests/programs/CMakeLists.txt gives every program test its own name in the
 environment (CN_WINE_TEST) and SKIP_CODE as the code ctest counts as
-skipped, and the test's script calls skip_whole_test() before it runs
-anything. Each reason is something wine or the test's set-up cannot show,
+skipped, and the test's script (blackbox.py, console.py, mailbox.py) calls
+skip_whole_test() before it runs anything; a Windows build refuses to
+configure when WHOLE_TESTS names any other test (`python3 wine_skips.py`
+prints the names). Each reason is something wine or the test's set-up cannot show,
 not a behaviour the Windows build lacks; README's "Supported machines" sums
 them up.
 """
@@ -84,5 +86,4 @@ def skip_whole_test():
 
 
 if __name__ == "__main__":
-    for test, why in sorted(WHOLE_TESTS.items()):
-        print("%s: %s" % (test, why))
+    print(";".join(sorted(WHOLE_TESTS)))
