@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times every program on a typical input, and gridfill on its worst case,
 # against the floor program that does the same I/O: all of them run in turn
-# as fresh processes, round after round, in one run. Prints the README's
-# table of medians and ratios to the statically linked floors.
+# as fresh processes, round after round, in one run. Prints the table of
+# docs/performance.md, of medians and ratios to the statically linked floors.
 # usage: bench/startup.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

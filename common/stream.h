@@ -23,8 +23,8 @@ inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
 // than its own buffer holds.
 //
 // The block is kept within a page: the first touch of a page costs more than
-// a read call, so a larger block would trade calls for page faults (README,
-// start-up speed).
+// a read call, so a larger block would trade calls for page faults
+// (docs/performance.md).
 inline constexpr std::size_t kReadAheadSize = 2048;
 
 struct ReadAhead {
