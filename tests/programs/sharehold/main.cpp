@@ -13,29 +13,40 @@
 // the system's error code on standard error.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+
+DWORD holdMilliseconds = 0;
 
 bool is(const char* word, const char* name) {
   return std::strcmp(word, name) == 0;
 }
 
+// Writes to a standard handle; a test that cannot read it fails on its own.
+void say(DWORD which, const std::string& text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(which), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+int usage(const char* why) {
+  say(STD_ERROR_HANDLE, std::string("sharehold: ") + why +
+                            "\nusage: sharehold FILE read|write none|read|readwrite SECONDS\n");
+  return 2;
+}
+
 // Ends the process once the time is up; the file's handle goes with it.
-DWORD WINAPI endAfter(LPVOID milliseconds) {
-  Sleep(static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(milliseconds)));
+DWORD WINAPI endInTime(LPVOID /*unused*/) {
+  Sleep(holdMilliseconds);
   ExitProcess(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fputs("usage: sharehold FILE read|write none|read|readwrite SECONDS\n", stderr);
-    return 2;
-  }
+  if (argc != 5) return usage("four arguments");
   const char* path = argv[1];
   DWORD access = 0;
   if (is(argv[2], "read")) {
@@ -43,8 +54,7 @@ int main(int argc, char** argv) {
   } else if (is(argv[2], "write")) {
     access = GENERIC_READ | GENERIC_WRITE;
   } else {
-    std::fputs("sharehold: access is read or write\n", stderr);
-    return 2;
+    return usage("the access is read or write");
   }
   DWORD share = 0;
   if (is(argv[3], "read")) {
@@ -52,35 +62,29 @@ int main(int argc, char** argv) {
   } else if (is(argv[3], "readwrite")) {
     share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   } else if (!is(argv[3], "none")) {
-    std::fputs("sharehold: sharing is none, read or readwrite\n", stderr);
-    return 2;
+    return usage("the sharing is none, read or readwrite");
   }
   const long seconds = std::strtol(argv[4], nullptr, 10);
-  if (seconds <= 0 || seconds > 3600) {
-    std::fputs("sharehold: SECONDS is 1 to 3600\n", stderr);
-    return 2;
-  }
+  if (seconds <= 0 || seconds > 3600) return usage("SECONDS is 1 to 3600");
+  holdMilliseconds = static_cast<DWORD>(seconds) * 1000;
 
   const HANDLE file =
       CreateFileA(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "sharehold: cannot open %s: error %lu\n", path, GetLastError());
+    say(STD_ERROR_HANDLE, "sharehold: cannot open " + std::string(path) + ": error " +
+                              std::to_string(GetLastError()) + "\n");
     return 3;
   }
-  const ULONG_PTR milliseconds = static_cast<ULONG_PTR>(seconds) * 1000;
-  const HANDLE timer =
-      CreateThread(nullptr, 0, endAfter, reinterpret_cast<LPVOID>(milliseconds), 0, nullptr);
-  if (timer == nullptr) {
-    std::fprintf(stderr, "sharehold: no timer thread: error %lu\n", GetLastError());
+  if (CreateThread(nullptr, 0, endInTime, nullptr, 0, nullptr) == nullptr) {
+    say(STD_ERROR_HANDLE, "sharehold: no timer: error " + std::to_string(GetLastError()) + "\n");
     return 3;
   }
-  std::fputs("held\n", stdout);
-  std::fflush(stdout);
+  say(STD_OUTPUT_HANDLE, "held\n");
 
   char rest[64];
   DWORD got = 0;
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  while (ReadFile(input, rest, sizeof rest, &got, nullptr) && got > 0) {
+  while (ReadFile(input, rest, sizeof rest, &got, nullptr) != 0 && got > 0) {
   }
   CloseHandle(file);
   return 0;
