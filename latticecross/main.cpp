@@ -17,26 +17,28 @@ namespace {
 constexpr auto kShownDirectory = text::hostPath(latticecross::kWorkDirectory);
 constexpr std::string_view kDirectory = text::textOf(kShownDirectory);
 
-// What --help says: what the program reads and writes, and where. The
-// directory is a group's mailbox, so help shows only the safe way to put an
-// input there: written under a name of one's own, then renamed in one step.
-constexpr std::string_view kDescription[] = {
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kWhat =
     "Decides in integer arithmetic how two plane segments meet.\n"
     "Reads x1 y1 x2 y2 x3 y3 x4 y4 from input.txt and writes one line to\n"
     "output.txt, SEGMENT and the common part, POINT and the common point, or NONE,\n"
-    "both in its working directory ",
-    kDirectory,
+    "both in its working directory ";
+// The directory is a group's mailbox, so help shows only the safe way to put
+// an input there: written under a name of one's own, then renamed in one
+// step, in commands for the host's shell.
+constexpr std::string_view kWhy =
     "\n(fixed when it was built), which a group of users shares.\n"
     "A run reads whatever input.txt holds when it starts, so a file still being\n"
     "written gives an answer for numbers no one asked: write your input under\n"
-    "another name, then rename it, for example\n",
-    text::kWindowsHost ? "  echo 0 0 4 4 0 4 4 0 > " : "  printf '0 0 4 4 0 4 4 0\\n' > ",
-    kDirectory,
-    text::kWindowsHost ? "\\.in.%USERNAME%\n  move /y " : "/.in.$$ &&\n  mv -f ",
-    kDirectory,
-    text::kWindowsHost ? "\\.in.%USERNAME% " : "/.in.$$ ",
-    kDirectory,
-    text::kWindowsHost ? "\\input.txt\n" : "/input.txt\n",
+    "another name, then rename it, for example\n";
+constexpr std::string_view kWrite =
+    text::kWindowsHost ? "  echo 0 0 4 4 0 4 4 0 > " : "  printf '0 0 4 4 0 4 4 0\\n' > ";
+constexpr std::string_view kOwnName = text::kWindowsHost ? "\\.in.%USERNAME%" : "/.in.$$";
+constexpr std::string_view kThenRename = text::kWindowsHost ? "\n  move /y " : " &&\n  mv -f ";
+constexpr std::string_view kInput = text::kWindowsHost ? "\\input.txt\n" : "/input.txt\n";
+constexpr std::string_view kDescription[] = {
+    kWhat,       kDirectory, kWhy,     kWrite, kDirectory, kOwnName,
+    kThenRename, kDirectory, kOwnName, " ",    kDirectory, kInput,
 };
 constexpr text::ProgramAbout kAbout{"latticecross", kDescription};
 
