@@ -29,10 +29,14 @@ using text::Extended;
 
 constexpr text::ProgramTraits kTraits[] = {
     text::kExceptionToStdErr,
-    {true, text::ReportForm::runtimeError, text::ReportLayout::crlf,
-     text::ReportDestination::standardOutput},
-    {false, text::ReportForm::exception, text::ReportLayout::lf,
-     text::ReportDestination::standardOutput},
+    {.acceptsSignedHex = true,
+     .form = text::ReportForm::runtimeError,
+     .layout = text::ReportLayout::crlf,
+     .destination = text::ReportDestination::standardOutput},
+    {.acceptsSignedHex = false,
+     .form = text::ReportForm::exception,
+     .layout = text::ReportLayout::lf,
+     .destination = text::ReportDestination::standardOutput},
 };
 
 bool is(const char* word, const char* name) {
