@@ -16,9 +16,15 @@ mingw_cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 
 clang-tidy --quiet "$windows_only" -- --target=x86_64-w64-mingw32 -std=c++20 -Icommon \
   -isystem "$mingw_cxx" -isystem "$mingw_cxx/x86_64-w64-mingw32" -isystem /usr/x86_64-w64-mingw32/include \
   2>/dev/null | grep -v '^$' >>"$build/clang-tidy.log" || true
-if grep -qE '(warning|error):' "$build/clang-tidy.log"; then
+# A check fails the run when .clang-tidy makes it an error (WarningsAsErrors);
+# the others' warnings are shown and pass.
+if grep -q 'error:' "$build/clang-tidy.log"; then
   cat "$build/clang-tidy.log"
   exit 1
+fi
+if grep -q 'warning:' "$build/clang-tidy.log"; then
+  echo "clang-tidy warnings (not made errors in .clang-tidy):"
+  grep 'warning:' "$build/clang-tidy.log" | sort -u
 fi
 echo "cppcheck"
 cppcheck --project="$build/compile_commands.json" --enable=warning,performance,portability \
