@@ -9,8 +9,8 @@ skipped, and the test's script (blackbox.py, console.py, mailbox.py) calls
 skip_whole_test() before it runs anything; a Windows build refuses to
 configure when WHOLE_TESTS names any other test (`python3 wine_skips.py`
 prints the names). Each reason is something wine or the test's set-up cannot show,
-not a behaviour the Windows build lacks; README's "Supported machines" sums
-them up.
+or a set-up that cannot arise on Windows, not a behaviour the Windows build
+lacks; docs/platforms.md sums them up.
 """
 import os
 import sys
@@ -55,8 +55,21 @@ BY_NAME = {
             "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
         "input.txt a link to another user's file":
             "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
-        "the lock a dangling link":
+        "a private name planted as a link":
             "wine shows a Unix symbolic link as the file it points to, not as a reparse point",
+        # Windows cannot lock a directory: runs take turns on the file .lock
+        # there, which nobody can delete or rename while a run holds it.
+        "a .lock planted as a dangling link":
+            "on Windows the runs lock the file .lock, and wine shows a Unix symbolic link "
+            "planted there as the file it points to, not as a reparse point",
+        "a .lock planted as a private directory":
+            "on Windows the runs lock the file .lock (Windows cannot lock a directory): a "
+            "directory of that name is refused, as any name that is not a plain file is",
+        "a .lock planted as a named pipe":
+            "a named pipe in a directory exists only on the Linux side of wine",
+        "a killed run's private file is removed":
+            "on Windows the system deletes a private answer file with the run that made it, "
+            "killed or not: no such stray can arise, and a file of that name is a member's own",
         "output.txt a named pipe":
             "a named pipe in a directory exists only on the Linux side of wine",
         "the answer replaces output.txt readable by all, whatever the umask":
