@@ -152,7 +152,10 @@ class Network::Search {
   // Records the scans of the nodes of a set, in increasing order.
   void recordScans(const NodeSet& nodes) {
     if (record_ == nullptr) return;
-    nodes.forEach([&](int node) { record_->nodes[record_->count++] = node; });
+    nodes.forEach([&](int node) {
+      assert(record_->count < kMaxNodes);
+      record_->nodes[record_->count++] = node;
+    });
   }
 
   Network& network_;
