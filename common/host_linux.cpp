@@ -101,8 +101,7 @@ bool isPlainFile(int handle) {
 // open does not wait on a named pipe; what is not a plain file is access
 // denied.
 OpenResult openPlainFile(const char* path) {
-  const int handle =
-      openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int handle = openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (handle < 0) {
     const int error = errno;
     return {kNoHandle, error == ELOOP ? kAccessDenied : ioCodeForError(error, path)};
@@ -134,8 +133,8 @@ std::uint64_t randomNumber() {
   // name unique, and the exclusive create refuses a name already taken.
   timespec now{};
   (void)::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
-         static_cast<std::uint64_t>(now.tv_sec) ^ static_cast<std::uint64_t>(::getpid()) << 40;
+  return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
+         static_cast<std::uint64_t>(::getpid()) << 40;
 }
 
 // `name` with the mark and a fresh random number; false when it does not fit.
@@ -245,40 +244,61 @@ int emptyFile(Handle handle) {
   return result == 0 ? 0 : ioCodeForError(errno);
 }
 
+namespace {
+
+// How many random names a run tries before it gives up: a clash of 64-bit
+// random numbers means the names are not random at all.
+constexpr int kNameAttempts = 8;
+
+// An unnamed file in the working directory, or -1 with errno set.
+int openUnnamed() {
+  return openRetrying(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
+}
+
+// The errors of a file system (or kernel) without unnamed files.
+bool lacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// A new file under a fresh random name for `name`, kept in `out`; -1 with
+// errno set. The exclusive create never takes a name over from anyone.
+int createUnderRandomName(const char* name, char (&out)[sizeof PrivateFile::name]) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    if (!privateName(name, out)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int handle =
+        openRetrying(out, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (handle >= 0 || errno != EEXIST) return handle;
+  }
+  return -1;
+}
+
+// A private file that failed on its way: closed, and its name, if any, gone.
+PrivateFile discarded(PrivateFile file, int handle, int code) {
+  if (handle >= 0) ::close(handle);
+  if (file.name[0] != '\0') (void)::unlink(file.name);
+  file.handle = kNoHandle;
+  file.code = code;
+  file.name[0] = '\0';
+  return file;
+}
+
+}  // namespace
+
 PrivateFile createPrivate(const char* name) {
   PrivateFile file;
-  int handle = openRetrying(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
-  // Not every file system has unnamed files: then a name no one can guess,
-  // which the exclusive create never takes over from anyone.
-  for (int attempt = 0; handle < 0 && attempt < 8; ++attempt) {
-    const int error = errno;
-    const bool noUnnamedFiles = error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-    if (attempt == 0 ? !noUnnamedFiles : error != EEXIST) break;
-    if (!privateName(name, file.name)) {
-      errno = ENAMETOOLONG;
-      break;
-    }
-    handle = openRetrying(file.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          kPrivateFileMode);
-  }
-  if (handle < 0) {
-    file.code = codeForPathInMissingDirectory(errno);
-    file.name[0] = '\0';
-    return file;
-  }
+  int handle = openUnnamed();
+  if (handle < 0 && lacksUnnamedFiles(errno)) handle = createUnderRandomName(name, file.name);
+  if (handle < 0) return discarded(file, -1, codeForPathInMissingDirectory(errno));
   // Whatever the file mode mask, the file is its owner's alone until it is
   // published.
-  if (::fchmod(handle, kPrivateFileMode) != 0) {
-    file.code = ioCodeForError(errno);
-    ::close(handle);
-    if (file.name[0] != '\0') (void)::unlink(file.name);
-    file.name[0] = '\0';
-    return file;
-  }
+  if (::fchmod(handle, kPrivateFileMode) != 0)
+    return discarded(file, handle, ioCodeForError(errno));
   const OpenResult moved = aboveStandardHandles(handle);
+  if (moved.code != 0) return discarded(file, -1, moved.code);
   file.handle = moved.handle;
-  file.code = moved.code;
-  if (moved.code != 0 && file.name[0] != '\0') (void)::unlink(file.name);
   return file;
 }
 
@@ -289,7 +309,7 @@ int replaceName(PrivateFile& file, const char* name) {
   const int handle = fd(file.handle);
   if (file.name[0] == '\0') {
     int error = EEXIST;
-    for (int attempt = 0; error == EEXIST && attempt < 8; ++attempt) {
+    for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
       if (!privateName(name, file.name)) return ENAMETOOLONG;
       error = linkUnnamed(handle, file.name);
     }
@@ -331,8 +351,7 @@ void removeStrayPrivateFiles(const char* name) {
   while (const dirent* entry = ::readdir(directory)) {
     if (!isPrivateName(entry->d_name, name)) continue;
     struct stat info {};
-    if (::lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
-      (void)::unlink(entry->d_name);
+    if (::lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) (void)::unlink(entry->d_name);
   }
   (void)::closedir(directory);
 }
