@@ -44,7 +44,7 @@ gridfill::Run buildWorstCaseNetwork() {
   return run;
 }
 
-void BM_MaxFlowWorstCase(benchmark::State& state) {
+void maxFlowWorstCase(benchmark::State& state) {
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
@@ -54,11 +54,11 @@ void BM_MaxFlowWorstCase(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MaxFlowWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(maxFlowWorstCase)->Unit(benchmark::kMicrosecond);
 
 // The first search alone, on a network no search has seen: most of it goes
 // into reading both matrices into the arc sets that every later scan reads.
-void BM_FirstLabelSearchWorstCase(benchmark::State& state) {
+void firstLabelSearchWorstCase(benchmark::State& state) {
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
@@ -68,9 +68,9 @@ void BM_FirstLabelSearchWorstCase(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FirstLabelSearchWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(firstLabelSearchWorstCase)->Unit(benchmark::kMicrosecond);
 
-void BM_CompleteMatrixWorstCase(benchmark::State& state) {
+void completeMatrixWorstCase(benchmark::State& state) {
   for (auto iteration : state) {
     (void)iteration;
     state.PauseTiming();
@@ -82,7 +82,7 @@ void BM_CompleteMatrixWorstCase(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_CompleteMatrixWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(completeMatrixWorstCase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

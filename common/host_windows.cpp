@@ -152,8 +152,8 @@ unsigned long long randomNumber() {
 }
 
 bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
-  const int length = std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark,
-                                   randomNumber());
+  const int length =
+      std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark, randomNumber());
   return length > 0 && static_cast<std::size_t>(length) < sizeof out;
 }
 
@@ -162,7 +162,8 @@ bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
 int markForDeletion(HANDLE handle, BOOL deleteFile) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = deleteFile;
-  if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0)
+  if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) !=
+      0)
     return 0;
   return lastErrorCode();
 }

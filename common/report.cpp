@@ -65,9 +65,9 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
   (void)host::writeUnbuffered(traits.destination == ReportDestination::standardError
-                            ? host::StandardHandle::error
-                            : host::StandardHandle::output,
-                        text, length);
+                                  ? host::StandardHandle::error
+                                  : host::StandardHandle::output,
+                              text, length);
   throw RunEnded{exitCode};
 }
 

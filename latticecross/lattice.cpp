@@ -88,7 +88,7 @@ bool InBox(const IntSegment& S, const CrossingPoint& X) {
   return between(xLow, nx, d, xHigh) && between(yLow, ny, d, yHigh);
 }
 
-bool Precedes(const IntPoint& P, const IntPoint& Q) {
+bool precedes(const IntPoint& P, const IntPoint& Q) {
   return P.y < Q.y || (P.y == Q.y && P.x < Q.x);
 }
 
@@ -111,7 +111,7 @@ bool TouchOpposite(const IntPoint& A, const IntPoint& B, const IntPoint& C, cons
 }
 
 bool AreApart(const IntPoint& U1, const IntPoint& D1, const IntPoint& U2, const IntPoint& D2) {
-  return Precedes(U2, D1) || Precedes(U1, D2);
+  return precedes(U2, D1) || precedes(U1, D2);
 }
 
 CommonStretch CommonPart(const IntSegment& S1, const IntSegment& S2, bool HasCommonPart) {

@@ -80,7 +80,7 @@ CrossingPoint CrossingOf(const LineCoeffs& L1, const LineCoeffs& L2);
 bool InBox(const IntSegment& S, const CrossingPoint& X);
 
 // End-point order: y first, then x. P precedes Q when it is lower.
-bool Precedes(const IntPoint& P, const IntPoint& Q);
+bool precedes(const IntPoint& P, const IntPoint& Q);
 IntPoint UpperEnd(const IntPoint& P, const IntPoint& Q);
 IntPoint LowerEnd(const IntPoint& P, const IntPoint& Q);
 

@@ -5,6 +5,7 @@
 //
 // The filter is installed in this process and kept across the exec, so the
 // program meets it from its first open on.
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <fcntl.h>
 
 namespace {
 
@@ -24,6 +24,7 @@ constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
 #else
+// cppcheck-suppress preprocessorErrorDirective
 #error "no seccomp architecture for this machine"
 #endif
 
@@ -38,7 +39,7 @@ constexpr unsigned kArgumentLow(int index) {
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fputs("usage: no_unnamed_files PROGRAM [ARGUMENT ...]\n", stderr);
+    (void)std::fputs("usage: no_unnamed_files PROGRAM [ARGUMENT ...]\n", stderr);
     return 2;
   }
   // openat(dirfd, path, flags, mode): the flags are its third argument.
