@@ -80,6 +80,8 @@ def cases(env):
     answer = os.path.join(directory, "answer.txt")
     table.append(Case("standard output's type cannot be told", stdin=b"360", stdout_path=answer,
                       wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-P", answer,
-                               "-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=1"],
+                               "-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=1",
+                               # LeakSanitizer cannot work under a tracer.
+                               "-E", "ASAN_OPTIONS=detect_leaks=0"],
                       stderr=io_report(105, MODULE), exit=1, expect_files={answer: b""}))
     return table

@@ -96,4 +96,6 @@ def scratch_directory():
 def stat_fails(path):
     """Runs a program with the first status query of the file `path` failing."""
     return ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=newfstatat",
-            "-e", "inject=newfstatat:error=EIO:when=1"]
+            "-e", "inject=newfstatat:error=EIO:when=1",
+            # LeakSanitizer cannot work under a tracer: off in sanitizer builds.
+            "-E", "ASAN_OPTIONS=detect_leaks=0"]
