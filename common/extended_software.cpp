@@ -20,8 +20,9 @@
 #include "wide.h"
 
 namespace text {
+inline namespace software {
 
-thread_local constinit unsigned software::flags = 0;
+thread_local constinit unsigned flags = 0;
 
 namespace {
 
@@ -101,9 +102,9 @@ Extended store(mpfr_t from) {
 }
 
 void collectFlags() {
-  if (mpfr_nanflag_p()) software::flags |= kInvalidFlag;
-  if (mpfr_divby0_p()) software::flags |= kZeroDivideFlag;
-  if (mpfr_overflow_p()) software::flags |= kOverflowFlag;
+  if (mpfr_nanflag_p()) flags |= kInvalidFlag;
+  if (mpfr_divby0_p()) flags |= kZeroDivideFlag;
+  if (mpfr_overflow_p()) flags |= kOverflowFlag;
 }
 
 Extended propagateNaN(Extended a, Extended b) {
@@ -194,7 +195,7 @@ Extended nextafter(Extended x, Extended toward) {
   const std::uint16_t sign = x.negative() ? kExtendedSignBit : 0;
   const Extended next = Extended::ofBits({significand, static_cast<std::uint16_t>(sign | biased)});
   // A step from the largest finite value to infinity overflows, as on the x87.
-  if (next.infinite()) software::flags |= kOverflowFlag;
+  if (next.infinite()) flags |= kOverflowFlag;
   return next;
 }
 
@@ -239,4 +240,5 @@ double roundToDouble(Extended x) {
   return result;
 }
 
+}  // namespace software
 }  // namespace text

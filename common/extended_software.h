@@ -15,10 +15,13 @@
 
 namespace text {
 
-namespace software {
+// The backend's own namespace, inline: its names are text's, and a program
+// can hold both backends (a test compares them) without the two `Extended`
+// types or their functions sharing a linker name.
+inline namespace software {
+
 // The sticky fault flags (kInvalidFlag, ...) of the calling thread.
 extern thread_local constinit unsigned flags;
-}  // namespace software
 
 class Extended {
  public:
@@ -125,7 +128,7 @@ class Extended {
   // -1, 0 or 1 as a is below, equal to or above b; kUnordered for a NaN.
   static int compare(Extended a, Extended b) {
     if (a.nan() || b.nan()) {
-      software::flags |= kInvalidFlag;
+      flags |= kInvalidFlag;
       return kUnordered;
     }
     if (a.zero() && b.zero()) return 0;
@@ -188,13 +191,14 @@ constexpr std::uint64_t toUnsigned(Extended x) {
 }
 
 inline unsigned raisedFlags() {
-  return software::flags;
+  return flags;
 }
 
 inline void resetArithmetic() {
-  software::flags = 0;
+  flags = 0;
 }
 
+}  // namespace software
 }  // namespace text
 
 // The limits of the format, as std::numeric_limits<long double> gives them on

@@ -19,6 +19,11 @@
 
 namespace text {
 
+// The backend's own namespace, inline: its names are text's, and a program
+// can hold both backends (a test compares them) without the two `Extended`
+// types or their functions sharing a linker name.
+inline namespace x87 {
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the x87 backend needs long double to be the 80-bit extended format");
 
@@ -179,6 +184,7 @@ inline void resetArithmetic() {
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
+}  // namespace x87
 }  // namespace text
 
 // The limits of the format are the hardware type's.
