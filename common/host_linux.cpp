@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "host.h"
+#include "private_name.h"
 
 namespace text::host {
 
@@ -122,10 +123,6 @@ OpenResult openPlainFile(const char* path) {
 constexpr mode_t kPrivateFileMode = 0644;
 constexpr mode_t kSharedFileMode = 0664;
 
-// The private file's name: `name`, the mark and 16 hexadecimal digits.
-constexpr char kPrivateMark[] = ".~";
-constexpr std::size_t kRandomDigits = 16;
-
 std::uint64_t randomNumber() {
   std::uint64_t value = 0;
   if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == sizeof value) return value;
@@ -139,20 +136,7 @@ std::uint64_t randomNumber() {
 
 // `name` with the mark and a fresh random number; false when it does not fit.
 bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
-  const int length = std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark,
-                                   static_cast<unsigned long long>(randomNumber()));
-  return length > 0 && static_cast<std::size_t>(length) < sizeof out;
-}
-
-// Whether `entry` is a private file name for `name`.
-bool isPrivateName(const char* entry, const char* name) {
-  const std::size_t length = std::strlen(name);
-  constexpr std::size_t kMarkLength = sizeof kPrivateMark - 1;
-  if (std::strncmp(entry, name, length) != 0) return false;
-  if (std::strncmp(entry + length, kPrivateMark, kMarkLength) != 0) return false;
-  const char* digits = entry + length + kMarkLength;
-  if (std::strlen(digits) != kRandomDigits) return false;
-  return std::strspn(digits, "0123456789abcdef") == kRandomDigits;
+  return formatPrivateName(name, randomNumber(), out);
 }
 
 // Gives an unnamed file the name `path` (which must not exist yet). The

@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include "host.h"
+#include "private_name.h"
 
 namespace text::host {
 
@@ -134,9 +135,6 @@ bool isHeldForWriting(const WidePath& path) {
 // The lock file of a shared directory.
 constexpr char kLockName[] = ".lock";
 
-// A private file's name: `name`, the mark and 16 hexadecimal digits.
-constexpr char kPrivateMark[] = ".~";
-
 // Unique to the run: no other run of the directory holds its turn while this
 // one writes, and the exclusive create refuses a name already taken.
 unsigned long long randomNumber() {
@@ -152,9 +150,7 @@ unsigned long long randomNumber() {
 }
 
 bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
-  const int length =
-      std::snprintf(out, sizeof out, "%s%s%016llx", name, kPrivateMark, randomNumber());
-  return length > 0 && static_cast<std::size_t>(length) < sizeof out;
+  return formatPrivateName(name, randomNumber(), out);
 }
 
 // Sets or clears the file's mark for deletion when its last handle closes
