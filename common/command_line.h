@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "traits.h"
+#include "program_traits.h"
 
 namespace text {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "pending_io.h"
-#include "traits.h"
+#include "program_traits.h"
 
 namespace text {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "traits.h"
+#include "program_traits.h"
 
 namespace text {
 

@@ -3,7 +3,7 @@
 // written) at the end, whether the run ended normally or with a report.
 #pragma once
 
-#include "traits.h"
+#include "program_traits.h"
 
 namespace text {
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "flow_internal.h"
+#include "arc_sets.h"
 
 namespace gridfill {
 
 Network::Network(Amount* words, int nodeCount) : NodeCount(nodeCount) {
-  static_assert(kArcSetWords == ArcIndex::kWordsPerNode);
   assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
   const auto nodes = static_cast<std::size_t>(nodeCount) + 1;
   capacity_ = words;

@@ -33,6 +33,10 @@ using Amount = std::int64_t;
 // run from 1 to 255 at most.
 inline constexpr int kMaxNodes = 255;
 
+// Per node, a search keeps four arc sets, each a set of 256 node numbers in
+// four 64-bit words (arc_sets.h).
+inline constexpr std::size_t kArcSetWords = 4 * 4;
+
 // The source's own `Bottleneck`: no path is limited by it.
 inline constexpr Amount kSourceBottleneck = std::numeric_limits<Amount>::max();
 
@@ -157,10 +161,6 @@ class Network {
   void Augment(int node);
 
  private:
-  // Per node, the search keeps four 256-member node sets of 4 words each
-  // (ArcIndex in flow_internal.h).
-  static constexpr std::size_t kArcSetWords = 16;
-
   // What a search writes of each label it gives. LabelSearch writes Pred and
   // Bottleneck. MaxFlow needs only the path to the sink, so its searches
   // write Pred alone and leave the sink's Bottleneck to pathBottleneck: the

@@ -1,4 +1,4 @@
-// segcross's entry: its command line and its run (main.cpp). main() calls it;
+// segcross's entry: its command line and its run (run.cpp). main() calls it;
 // the tests and fuzz targets call it to run the program in their process.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Whole runs of a program in this process, for its fuzz target and its unit
-// tests: they link the program's main.cpp and call its entry (the function
+// tests: they link the program's run.cpp and call its entry (the function
 // that main() calls), so each run is exactly the code the program runs.
 // Standard input is a memory file; standard output and error are redirected
 // for the run and restored afterwards, so runs repeat in one process.

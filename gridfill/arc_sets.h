@@ -106,12 +106,12 @@ enum class ArcSet : int {
 };
 
 // The arc sets of the nodes 0..NodeCount, kept in the network's table words:
-// node v's four sets one after another from word kWordsPerNode * v, each as
+// node v's four sets one after another from word kArcSetWords * v, each as
 // NodeSet::load reads it. A scan reads whole sets; the edits that keep them
 // in step with the matrices change one word in place.
 class ArcIndex {
  public:
-  static constexpr std::size_t kWordsPerNode = 4 * NodeSet::kWords;
+  static_assert(kArcSetWords == 4 * NodeSet::kWords);
 
   explicit ArcIndex(Amount* words) : words_(words) {}
 
@@ -138,7 +138,7 @@ class ArcIndex {
   static Amount bitsAmount(std::uint64_t bits) { return static_cast<Amount>(bits); }
   Amount* at(int node, ArcSet which) const {
     assert(node >= 0 && node <= kMaxNodes);
-    return words_ + kWordsPerNode * static_cast<std::size_t>(node) +
+    return words_ + kArcSetWords * static_cast<std::size_t>(node) +
            NodeSet::kWords * static_cast<std::size_t>(which);
   }
 

@@ -1,4 +1,4 @@
-#include "traits.h"
+#include "program_traits.h"
 
 namespace text {
 

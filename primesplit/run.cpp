@@ -1,0 +1,49 @@
+// primesplit: reads one integer from standard input and writes it, "=" and
+// its prime factors joined by "*", found by trial division. No line end.
+#include "command_line.h"
+#include "factorize.h"
+#include "io_check.h"
+#include "primesplit.h"
+#include "statements.h"
+
+namespace {
+
+// What --help says: what the program reads and writes, and where.
+constexpr std::string_view kDescription[] = {
+    "Factorises an integer.\n"
+    "Reads one integer from standard input and writes it, = and its prime factors\n"
+    "joined by * to standard output, with no line end.\n",
+};
+constexpr text::ProgramAbout kAbout{"primesplit", kDescription};
+
+void factorizeOneNumber() {
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+
+  const std::int32_t n = text::readInteger(in);
+  text::ioCheck();
+
+  text::write(out, n, '=');
+  text::ioCheck();
+
+  // Each factor is written as soon as the division loop finds it.
+  primesplit::Division division{n};
+  while (const std::int32_t factor = primesplit::nextFactor(division)) {
+    text::write(out, factor);
+    text::ioCheck();
+    if (division.rest != 1) {
+      text::write(out, '*');
+      text::ioCheck();
+    }
+  }
+  if (division.rest != 1) {
+    text::write(out, division.rest);
+    text::ioCheck();
+  }
+}
+
+}  // namespace
+
+int primesplit::programMain(int argc, const char* const argv[]) {
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber);
+}
