@@ -28,6 +28,11 @@ function(cn_packaged_file name script source output)
   add_custom_target(${name} ALL DEPENDS ${output})
 endfunction()
 
+# The packages' file times are the sources' (packaging/source_date.cmake.in):
+# two builds of the same commit give the same package bytes.
+configure_file(${CN_PACKAGING_DIR}/source_date.cmake.in ${CN_PACKAGING_BINARY_DIR}/source_date.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CN_PACKAGING_BINARY_DIR}/source_date.cmake)
+
 if(WIN32)
   # The zip: bin/ with the six programs; doc/ with each manual page as HTML
   # (Windows has no man(1); --help names doc\<program>.html) and the input
