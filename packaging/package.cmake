@@ -36,17 +36,38 @@ set(CPACK_PROJECT_CONFIG_FILE ${CN_PACKAGING_BINARY_DIR}/source_date.cmake)
 if(WIN32)
   # The zip: bin/ with the six programs; doc/ with each manual page as HTML
   # (Windows has no man(1); --help names doc\<program>.html) and the input
-  # and output rules that the pages point to; README and LICENSE. Text files
-  # get CR LF line ends and the .txt that Windows opens them by. The
+  # and output rules that the pages point to; the README for Windows users
+  # (docs/windows.md) and LICENSE. Text files, the HTML pages included, get
+  # CR LF line ends and the .txt that Windows opens them by. The
   # maintainer scripts are the Debian package's.
+  # A page whose Linux sections have Windows counterparts
+  # (packaging/windows/<program>.1) shows those; latticecross's shows its
+  # Windows working directory where the page names the Debian package's.
   find_program(MANDOC mandoc REQUIRED)
+  string(REPLACE "/" "\\" windows_workdir "${LATTICECROSS_WORKDIR}")
+  string(REPLACE "\\" "\\e" windows_workdir_roff "${windows_workdir}")
   foreach(program IN LISTS CN_PROGRAMS)
     set(page ${CN_PACKAGING_BINARY_DIR}/${program}.html)
-    cn_packaged_file(${program}_manual_html manual_html.cmake ${PROJECT_SOURCE_DIR}/man/${program}.1
-                     ${page} -DMANDOC=${MANDOC})
+    set(source ${PROJECT_SOURCE_DIR}/man/${program}.1)
+    set(windows_sections ${CN_PACKAGING_DIR}/windows/${program}.1)
+    set(options -DMANDOC=${MANDOC})
+    set(depends ${source} ${CN_PACKAGING_DIR}/manual_html.cmake)
+    if(EXISTS ${windows_sections})
+      list(APPEND options -DWINDOWS_SECTIONS=${windows_sections})
+      list(APPEND depends ${windows_sections})
+    endif()
+    if(program STREQUAL "latticecross")
+      list(APPEND options -DREPLACE=/var/lib/latticecross "-DWITH=${windows_workdir_roff}")
+    endif()
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${page} ${options}
+              -P ${CN_PACKAGING_DIR}/manual_html.cmake
+      DEPENDS ${depends} VERBATIM)
+    add_custom_target(${program}_manual_html ALL DEPENDS ${page})
     install(FILES ${page} DESTINATION doc)
   endforeach()
-  cn_packaged_file(readme_text crlf.cmake ${PROJECT_SOURCE_DIR}/README.md
+  # The README written for Windows users.
+  cn_packaged_file(readme_text crlf.cmake ${PROJECT_SOURCE_DIR}/docs/windows.md
                    ${CN_PACKAGING_BINARY_DIR}/README.txt)
   cn_packaged_file(licence_text crlf.cmake ${PROJECT_SOURCE_DIR}/LICENSE
                    ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt)

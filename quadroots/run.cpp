@@ -15,7 +15,13 @@ namespace {
 constexpr std::string_view kDescription[] = {
     "Solves a*x^2 + b*x + c = 0.\n"
     "Writes an empty line, reads a b c from standard input and writes the case\n"
-    "code and the real roots to standard output; then reads one more line.\n",
+    "code and the real roots to standard output; then reads one more line.\n"
+    "The codes, each followed by its roots (2 decimals):\n"
+    "  -1        a = 0 and b = 0: no equation to solve\n"
+    "  1 x       a = 0: the root of the linear equation\n"
+    "  0         no real root\n"
+    "  3 x       a double root\n"
+    "  2 x1 x2   two roots, the smaller first\n",
 };
 constexpr text::ProgramAbout kAbout{"quadroots", kDescription};
 

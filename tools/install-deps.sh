@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 # The package test checks the Debian package with lintian; strace injects
 # failed writes into black-box runs.
 packages+=(lintian strace)
+# docs/many-inputs.md's recipes, run as tests, use GNU parallel.
+packages+=(parallel)
 # The software extended reals, natively and in the aarch64 cross build run
 # under qemu (arm64 libraries from the multiarch archive).
 packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user

@@ -14,7 +14,13 @@ namespace {
 constexpr std::string_view kDescription[] = {
     "Classifies the figure spanned by three points.\n"
     "Reads x1 y1 x2 y2 x3 y3 from standard input and writes the class code, 0 to\n"
-    "5, to standard output; then reads one more line.\n",
+    "5, to standard output; then reads one more line. The codes:\n"
+    "  0  the three points coincide\n"
+    "  1  they lie on one line, two of the side lengths equal\n"
+    "  2  they lie on one line, all side lengths different\n"
+    "  3  an acute triangle\n"
+    "  4  a right triangle\n"
+    "  5  an obtuse triangle\n",
 };
 constexpr text::ProgramAbout kAbout{"trikind", kDescription};
 

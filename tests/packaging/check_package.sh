@@ -112,15 +112,21 @@ chmod 2775 "$dir"
 maintainer_script postrm remove
 [[ -d $dir && -e $work/group ]] || fail "removing (not purging) took the directory or group"
 touch "$dir/output.txt"
-maintainer_script postrm purge
+maintainer_script postrm purge 2>"$work/said"
 [[ -f $dir/output.txt && -e $work/group ]] || fail "purging removed a directory that was not empty"
+grep -qF "kept $workdir, which still holds files, and the group latticecross" "$work/said" &&
+  grep -qF "sudo rm -r $workdir && sudo delgroup latticecross" "$work/said" ||
+  fail "purging did not say what it kept and how to finish: $(cat "$work/said")"
 # Any file is a user's, whatever its name.
 mv "$dir/output.txt" "$dir/.lock"
 maintainer_script postrm purge
 [[ -f $dir/.lock && -e $work/group ]] || fail "purging removed a directory that held a file"
 rm "$dir/.lock"
 touch "$work/members"
-maintainer_script postrm purge 2>/dev/null || fail "purging failed while the group has users"
+maintainer_script postrm purge 2>"$work/said" || fail "purging failed while the group has users"
+grep -qF "kept the group latticecross, which users still" "$work/said" &&
+  grep -qF "To remove it: sudo delgroup latticecross" "$work/said" ||
+  fail "purging did not say it kept the group and how to finish: $(cat "$work/said")"
 [[ ! -e $dir && -e $work/group ]] || fail "purging removed a group that has users, or kept the empty directory"
 rm "$work/members"
 mkdir -p "$dir"

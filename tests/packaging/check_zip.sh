@@ -2,8 +2,9 @@
 # usage: check_zip.sh BUILD_DIR PROGRAM...
 # Builds the Windows zip of BUILD_DIR and checks what it holds: each program
 # in bin/, each manual page rendered in doc/ and the input and output rules
-# beside them, README and LICENSE, nothing else; the text files with CR LF
-# line ends and the sources' text. Then runs every program from the unpacked
+# beside them, the README for Windows users and LICENSE, nothing else; the
+# text files with CR LF line ends and the sources' text, the HTML pages with
+# CR LF too, latticecross's page in Windows' terms. Then runs every program from the unpacked
 # zip with --version and --help under the build's emulator (wine): the
 # programs need nothing beside them, and the manual page that --help names
 # is in the zip.
@@ -28,7 +29,7 @@ python3 -m zipfile -e "$zip" "$work/root"
 root=$work/root/$top
 
 # The text files: the sources' lines, each ended by CR LF.
-for pair in README.txt:README.md LICENSE.txt:LICENSE doc/input-output.txt:docs/input-output.md; do
+for pair in README.txt:docs/windows.md LICENSE.txt:LICENSE doc/input-output.txt:docs/input-output.md; do
   packed=$root/${pair%%:*} original=$source_dir/${pair#*:}
   python3 - "$packed" "$original" <<'PYTHON' || { echo "${pair%%:*} is not ${pair#*:} with CR LF line ends"; exit 1; }
 import sys
@@ -38,7 +39,23 @@ PYTHON
 done
 
 # README tells Windows users the folder that the zip unpacks to.
-grep -qF "C:\\$top\\bin" "$source_dir/README.md" || { echo "README.md does not name C:\\$top\\bin"; exit 1; }
+grep -qF "C:\\$top\\bin" "$root/README.txt" || { echo "README.txt does not name C:\\$top\\bin"; exit 1; }
+
+# Every line of every HTML page ends with CR LF.
+for page in "$root"/doc/*.html; do
+  python3 - "$page" <<'PYTHON' || { echo "${page#"$root"/} has a line end other than CR LF"; exit 1; }
+import sys
+text = open(sys.argv[1], "rb").read()
+sys.exit(0 if text.endswith(b"\r\n") and text.count(b"\n") == text.count(b"\r\n") else 1)
+PYTHON
+done
+# latticecross's page speaks of the Windows working directory and the
+# command prompt's write-and-move, not of the Debian package's.
+page=$root/doc/latticecross.html
+for text in 'C:\ProgramData\latticecross' 'move /y' 'echo 0 0 4 4 0 4 4 0 &gt;'; do
+  grep -qF "$text" "$page" || { echo "doc/latticecross.html does not show $text"; exit 1; }
+done
+! grep -qF /var/lib/latticecross "$page" || { echo "doc/latticecross.html names /var/lib/latticecross"; exit 1; }
 
 read -r -a emulator <"$build/emulator.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
