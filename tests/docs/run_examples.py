@@ -256,7 +256,7 @@ def main():
             if bool(windows) != options.windows:
                 if windows:
                     print("SKIP %s:%d: a Windows command prompt example, run by the Windows "
-                          "build's docs.examples.readme.windows" % (name, start))
+                          "build's docs.examples tests" % (name, start))
                     skipped += 1
                 continue
             if windows and windows.group(1) != "C:\\work":
