@@ -11,10 +11,14 @@
 // NaN operands propagate without raising invalid, as quiet NaNs do on the
 // x87: the result is the operand NaN, of two the one with the larger
 // significand, then the positive one.
+// MPFR declares its functions on (u)intmax_t only when asked to, and they
+// need the type declared first.
+// clang-format off
+#define MPFR_USE_INTMAX_T 1
+#include <cstdint>
 #include <gmp.h>
 #include <mpfr.h>
-
-#include <cstdint>
+// clang-format on
 
 #include "extended.h"
 #include "wide.h"
@@ -26,8 +30,28 @@ thread_local constinit unsigned flags = 0;
 
 namespace {
 
-static_assert(sizeof(unsigned long) == sizeof(std::uint64_t),  // NOLINT(google-runtime-int)
-              "MPFR's unsigned long must hold a significand");
+static_assert(sizeof(std::uintmax_t) >= sizeof(std::uint64_t), "uintmax_t must hold a significand");
+
+// Where unsigned long holds 64 bits MPFR's plain functions take a
+// significand; on 32-bit machines its uintmax_t functions do.
+constexpr bool kLongHoldsSignificand =
+    sizeof(unsigned long) >= sizeof(std::uint64_t);  // NOLINT(google-runtime-int)
+
+void setSignificand(mpfr_t to, std::uint64_t significand, mpfr_exp_t exponent) {
+  if constexpr (kLongHoldsSignificand) {
+    mpfr_set_ui_2exp(to, significand, exponent, MPFR_RNDN);
+  } else {
+    mpfr_set_uj_2exp(to, significand, exponent, MPFR_RNDN);
+  }
+}
+
+std::uint64_t significandOf(mpfr_t integer) {
+  if constexpr (kLongHoldsSignificand) {
+    return mpfr_get_ui(integer, MPFR_RNDN);
+  } else {
+    return mpfr_get_uj(integer, MPFR_RNDN);
+  }
+}
 
 constexpr mpfr_prec_t kPrecision = 64;
 // MPFR numbers lie in [2^(e-1), 2^e): the smallest subnormal 2^-16445 has
@@ -75,9 +99,9 @@ void load(mpfr_t to, Extended x) {
   }
   // A subnormal has the smallest normal exponent without the leading bit.
   const int biased = x.biasedExponent();
-  const long exponent =
+  const mpfr_exp_t exponent =
       (biased == 0 ? kSmallestNormalExponent : biased - kExtendedExponentBias) - 63;
-  mpfr_set_ui_2exp(to, bits.significand, exponent, MPFR_RNDN);
+  setSignificand(to, bits.significand, exponent);
   if (x.negative()) mpfr_neg(to, to, MPFR_RNDN);
 }
 
@@ -92,7 +116,7 @@ Extended store(mpfr_t from) {
   const int p = static_cast<int>(mpfr_get_exp(from)) - 1;
   mpfr_abs(from, from, MPFR_RNDN);
   mpfr_set_exp(from, kPrecision);
-  std::uint64_t significand = mpfr_get_ui(from, MPFR_RNDN);
+  std::uint64_t significand = significandOf(from);
   if (p < kSmallestNormalExponent) {
     significand >>= kSmallestNormalExponent - p;
     return Extended::ofBits({significand, sign});
@@ -207,10 +231,11 @@ Extended extendedFromWide(Wide v) {
   const auto low = static_cast<std::uint64_t>(magnitude);
   if (high == 0) return negative ? -Extended(low) : Extended(low);
   // The 128-bit magnitude exactly, then one rounding to 64 bits.
+  // The two halves are exact in 128 and 64 bits, and so is their sum.
   Registers& reg = registers();
-  mpfr_set_ui(reg.wide, high, MPFR_RNDN);
-  mpfr_mul_2ui(reg.wide, reg.wide, 64, MPFR_RNDN);
-  mpfr_add_ui(reg.wide, reg.wide, low, MPFR_RNDN);
+  setSignificand(reg.wide, high, 64);
+  setSignificand(reg.b, low, 0);
+  mpfr_add(reg.wide, reg.wide, reg.b, MPFR_RNDN);
   mpfr_set(reg.r, reg.wide, MPFR_RNDN);
   const Extended rounded = store(reg.r);
   return negative ? -rounded : rounded;

@@ -10,6 +10,7 @@
 // per-thread state of the processor.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -151,8 +152,42 @@ inline Extended fromBits(ExtendedBits bits) {
   return Extended::ofLongDouble(value);
 }
 
+// A 128-bit integer rounded once to the 64-bit significand, to nearest with
+// ties to even, in integer steps: the compiler converts only built-in
+// integers.
+inline Extended extendedFromPortableWide(PortableWide v) {
+  const bool negative = v < 0;
+  PortableUnsignedWide magnitude =
+      negative ? 0 - static_cast<PortableUnsignedWide>(v) : static_cast<PortableUnsignedWide>(v);
+  long double value = 0;
+  if (magnitude.high() == 0) {
+    value = static_cast<long double>(magnitude.low());
+  } else {
+    // The leading bit to the top: the high half is the significand, the
+    // low half what is rounded away.
+    const int shift = std::countl_zero(magnitude.high());
+    magnitude <<= shift;
+    std::uint64_t significand = magnitude.high();
+    const std::uint64_t rest = magnitude.low();
+    int exponent = 64 - shift;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+      if (++significand == 0) {
+        significand = kHalf;
+        ++exponent;
+      }
+    }
+    value = std::ldexp(static_cast<long double>(significand), exponent);
+  }
+  return Extended::ofLongDouble(negative ? -value : value);
+}
+
 inline Extended extendedFromWide(Wide v) {
+#if defined(__SIZEOF_INT128__)
   return Extended::ofLongDouble(static_cast<long double>(v));
+#else
+  return extendedFromPortableWide(v);
+#endif
 }
 
 inline std::uint64_t toUnsigned(Extended x) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "wide.h"
+
 namespace backend_ops {
 
 // The 80-bit layout: significand with its explicit leading bit, then sign and
@@ -16,7 +18,7 @@ struct Bits80 {
   friend bool operator==(const Bits80&, const Bits80&) = default;
 };
 
-__extension__ typedef __int128 Int128;
+using Int128 = text::Wide;
 
 struct Outcome {
   Bits80 value;           // an extended result
