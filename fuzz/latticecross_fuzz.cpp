@@ -1,7 +1,7 @@
 // latticecross's whole run on arbitrary bytes as "input.txt".
 //
 // This build works in a scratch directory of the fuzz build tree
-// (fuzz/latticecross.cmake); each input is written there as "input.txt" and
+// (fuzz/CMakeLists.txt); each input is written there as "input.txt" and
 // any "output.txt" of the run before is removed.
 #include <sys/stat.h>
 

@@ -203,7 +203,7 @@ def program_runs(name, inputs):
             numbers = row.split()
             text = b" ".join(numbers[:4]) + b"\r\n" + b" ".join(numbers[4:]) + b"\r\n"
             runs.append((b"", {"input.txt": text},
-                         "latticecross/latticecross_test_workdir/latticecross", True))
+                         "tests/programs/latticecross_test_workdir/latticecross", True))
         else:
             runs.append((row + b"\r\n\r\n", {}, name + "/" + name, False))
     return runs

@@ -1,1 +1,0 @@
-add_whole_run_fuzz_target(primesplit)

@@ -1,1 +1,0 @@
-add_blackbox_test(gridfill)

@@ -1,2 +1,0 @@
-add_blackbox_test(primesplit)
-add_console_test(primesplit report)

@@ -1,3 +1,0 @@
-add_blackbox_test(quadroots)
-add_console_test(quadroots end_of_input)
-add_console_test(quadroots waits_for_enter)
