@@ -2,27 +2,29 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace primesplit {
 
-// The prime factors of n in non-decreasing order, as the answer writes them:
-// nothing for 1; for n <= 0 the number itself, as it has no factorisation
-// by trial division.
-//
-// The answer is written factor by factor as the division loop finds them, so
-// the program uses the stepwise form below; this one serves the tests.
-std::vector<std::int32_t> primeFactors(std::int32_t n);
-
-// One step of the division loop: the state is the part of n not yet split
-// off and the trial divisor.
-struct Division {
-  std::int32_t rest;
+// Calls emit(factor) for every prime factor of n in non-decreasing order, as
+// the division loop finds it, so that the answer can be written factor by
+// factor: nothing for 1; for n <= 0 the number itself, as it has no
+// factorisation by trial division.
+template <class Emit>
+void forEachPrimeFactor(std::int32_t n, Emit emit) {
+  std::int32_t rest = n;
   std::int32_t divisor = 2;
-};
-
-// Finds the next prime factor of `division.rest` and divides it out; returns
-// 0 when the loop is over (what is left, if not 1, is the last factor).
-std::int32_t nextFactor(Division& division);
+  // divisor * divisor is formed in 64 bits: it passes the 32-bit range from
+  // divisor = 46341 on.
+  while (rest != 1 && static_cast<std::int64_t>(divisor) * divisor <= rest) {
+    if (rest % divisor == 0) {
+      rest /= divisor;
+      emit(divisor);
+    } else {
+      ++divisor;
+    }
+  }
+  // What is left, if not 1, is the last factor.
+  if (rest != 1) emit(rest);
+}
 
 }  // namespace primesplit

@@ -26,20 +26,18 @@ void factorizeOneNumber() {
   text::write(out, n, '=');
   text::ioCheck();
 
-  // Each factor is written as soon as the division loop finds it.
-  primesplit::Division division{n};
-  while (const std::int32_t factor = primesplit::nextFactor(division)) {
-    text::write(out, factor);
-    text::ioCheck();
-    if (division.rest != 1) {
+  // Each factor is written as soon as the division loop finds it, joined to
+  // the one before by '*'.
+  bool first = true;
+  primesplit::forEachPrimeFactor(n, [&](std::int32_t factor) {
+    if (!first) {
       text::write(out, '*');
       text::ioCheck();
     }
-  }
-  if (division.rest != 1) {
-    text::write(out, division.rest);
+    first = false;
+    text::write(out, factor);
     text::ioCheck();
-  }
+  });
 }
 
 }  // namespace

@@ -4,11 +4,18 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
-using primesplit::primeFactors;
 using Factors = std::vector<std::int32_t>;
+
+// The factors the division loop gives, collected.
+Factors primeFactors(std::int32_t n) {
+  Factors factors;
+  primesplit::forEachPrimeFactor(n, [&](std::int32_t factor) { factors.push_back(factor); });
+  return factors;
+}
 
 TEST(PrimeFactors, EdgeValues) {
   EXPECT_EQ(primeFactors(1), Factors{});
