@@ -53,14 +53,13 @@ class Network::Search {
   // Scans the lowest-numbered waiting node, whenever it was labelled, until
   // a scan has labelled the sink, or sets PathFound false when no labelled
   // node is left unscanned.
-  template <Written kWritten>
   [[gnu::always_inline]] void run() {
     while (true) {
       // Waiting nodes outside mayLabel_ would label nothing: scan() passes
       // over them on its way to the next node that might.
       const NodeSet candidates = waiting_ & mayLabel_;
       if (candidates.empty()) break;
-      const NodeSet gained = scan<kWritten>(candidates.lowest());
+      const NodeSet gained = scan(candidates.lowest());
       // The sink is looked at between scans only: this scan has run to its
       // end.
       if (gained.contains(network_.Sink)) return;
@@ -81,7 +80,6 @@ class Network::Search {
   // i -> v carries flow. A label depends only on v and i, so labelling the
   // nodes of each set in increasing order gives exactly the labels of a
   // pass over every node number. Returns the nodes labelled.
-  template <Written kWritten>
   [[gnu::always_inline]] NodeSet scan(int v) {
     const NodeSet passed = waiting_ & NodeSet::below(v + 1);
     recordScans(passed);
@@ -94,41 +92,28 @@ class Network::Search {
     if (gained.empty()) {
       if (++idleScans_ * kRefreshNodesPerIdleScan >= unlabelledCount_) refreshMayLabel();
     } else {
-      labelFrom<kWritten>(v, forward, backward);
+      labelFrom(v, forward, backward);
     }
     return gained;
   }
 
   // Gives the nodes of `forward` the label +v and those of `backward` -v,
-  // with their Bottleneck when kWritten asks for it, and puts them among
-  // the waiting nodes.
-  template <Written kWritten>
+  // with their Bottleneck, and puts them among the waiting nodes.
   void labelFrom(int v, const NodeSet& forward, const NodeSet& backward) {
-    if constexpr (kWritten == Written::predAndBottleneck) {
-      const Amount reach = bottleneck_[v];
-      const Amount* const capacity = network_.capacity_;
-      const Amount* const flow = network_.flow_;
-      forward.forEach([&](int i) {
-        const std::size_t arc = pairIndex(v, i);
-        pred_[i] = v;
-        bottleneck_[i] = std::min(reach, capacity[arc] - flow[arc]);
-        --unlabelledCount_;
-      });
-      backward.forEach([&](int i) {
-        pred_[i] = -v;
-        bottleneck_[i] = std::min(reach, flow[pairIndex(i, v)]);
-        --unlabelledCount_;
-      });
-    } else {
-      forward.forEach([&](int i) {
-        pred_[i] = v;
-        --unlabelledCount_;
-      });
-      backward.forEach([&](int i) {
-        pred_[i] = -v;
-        --unlabelledCount_;
-      });
-    }
+    const Amount reach = bottleneck_[v];
+    const Amount* const capacity = network_.capacity_;
+    const Amount* const flow = network_.flow_;
+    forward.forEach([&](int i) {
+      const std::size_t arc = pairIndex(v, i);
+      pred_[i] = v;
+      bottleneck_[i] = std::min(reach, capacity[arc] - flow[arc]);
+      --unlabelledCount_;
+    });
+    backward.forEach([&](int i) {
+      pred_[i] = -v;
+      bottleneck_[i] = std::min(reach, flow[pairIndex(i, v)]);
+      --unlabelledCount_;
+    });
     const NodeSet gained = forward | backward;
     unlabelled_ = unlabelled_.without(gained);
     waiting_ = waiting_ | gained;
@@ -176,7 +161,7 @@ void Network::LabelSearch(ScanRecord* record) {
   const auto nodes = static_cast<std::size_t>(NodeCount) + 1;
   std::fill(pred_, pred_ + nodes, 0);
   std::fill(bottleneck_, bottleneck_ + nodes, 0);
-  Search(*this, record).run<Written::predAndBottleneck>();
+  Search(*this, record).run();
 }
 
 namespace {
@@ -218,29 +203,10 @@ void Network::Augment(int node) {
 }
 
 void Network::MaxFlow() {
-  if (!arcsIndexed_) indexArcs();
-  // A search that writes Pred alone needs no cleared table: it tells the
-  // labelled nodes by its own set, and the path it leaves was labelled by
-  // that search.
   while (PathFound) {
-    Search(*this, nullptr).run<Written::predOnly>();
-    if (!PathFound) return;
-    bottleneck_[Sink] = pathBottleneck();
-    Augment(Sink);
+    LabelSearch();
+    if (PathFound) Augment(Sink);
   }
-}
-
-Amount Network::pathBottleneck() const {
-  Amount bottleneck = kSourceBottleneck;
-  for (int w = Sink; w != Source;) {
-    const auto p = static_cast<int>(pred_[w]);
-    assert(p != 0);
-    const Amount room =
-        p > 0 ? capacity_[pairIndex(p, w)] - flow_[pairIndex(p, w)] : flow_[pairIndex(w, -p)];
-    bottleneck = std::min(bottleneck, room);
-    w = p > 0 ? p : -p;
-  }
-  return bottleneck;
 }
 
 namespace {

@@ -134,11 +134,10 @@ class Network {
     return {static_cast<int>(pred_[node]), bottleneck_[node]};
   }
 
-  // Raises the flow until no search reaches the sink: while PathFound, a
-  // search and, when it labelled the sink, Augment(Sink). On return `Flow`
-  // is a maximum flow and PathFound is false. Its searches are LabelSearch's
-  // scan for scan, but write Pred alone: the sink's Bottleneck is worked out
-  // along the path found, so the labels it leaves are not LabelSearch's.
+  // Raises the flow until no search reaches the sink: while PathFound,
+  // LabelSearch and, when it labelled the sink, Augment(Sink). On return
+  // `Flow` is a maximum flow, PathFound is false and the labels are those of
+  // the last search.
   void MaxFlow();
 
   // The order in which one search scanned its nodes (the sink is never
@@ -148,11 +147,9 @@ class Network {
     int count = 0;
   };
 
-  // One search of MaxFlow's loop with every label written in full: clears
-  // the labels of nodes 0..NodeCount, then labels from the source until a
-  // scan has labelled the sink, or sets PathFound false with no flow
-  // changed. Expects PathFound. When `record` is given, it receives the
-  // order of the scans.
+  // One search of MaxFlow's loop: clears the labels of nodes 0..NodeCount, then labels from the
+  // source until a scan has labelled the sink, or sets PathFound false with no flow changed.
+  // Expects PathFound. When `record` is given, it receives the order of the scans.
   void LabelSearch(ScanRecord* record = nullptr);
 
   // Raises the flow along the labelled path from `node` back to the source
@@ -161,12 +158,6 @@ class Network {
   void Augment(int node);
 
  private:
-  // What a search writes of each label it gives. LabelSearch writes Pred and
-  // Bottleneck. MaxFlow needs only the path to the sink, so its searches
-  // write Pred alone and leave the sink's Bottleneck to pathBottleneck: the
-  // same amount, without reading two matrix entries for every node
-  // labelled.
-  enum class Written { predAndBottleneck, predOnly };
   // One search in progress (max_flow.cpp).
   class Search;
 
@@ -174,8 +165,6 @@ class Network {
   // carry flow, as the arc sets a scan reads; Augment keeps them up to date
   // from then on. Done before the first search.
   void indexArcs();
-  // The sink's Bottleneck, worked out along its Pred path.
-  Amount pathBottleneck() const;
 
   // The tables, one after another in the words handed over, in this order.
   Amount* capacity_;

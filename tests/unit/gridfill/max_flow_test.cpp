@@ -362,9 +362,9 @@ TEST(LabelSearch, SameScansLabelsAndFlowsAsThePlainSearch) {
     compareWithPlainSearch(network, round % 2 == 1);
     if (HasFailure()) return;
     EXPECT_EQ(flows(*whole), flows(*network));
-    // MaxFlow's own searches write Pred alone. Its arc sets are kept up to
-    // date to the end: the search that failed, once more in full, labels
-    // as the last search of the step-by-step run.
+    // MaxFlow keeps its arc sets up to date to the end: the search that
+    // failed, run once more, labels as the last search of the step-by-step
+    // run.
     EXPECT_FALSE(whole->PathFound);
     whole->PathFound = true;
     search(*whole);
