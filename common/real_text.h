@@ -34,11 +34,21 @@ ParsedReal parseReal(std::string_view token);
 Extended readReal(TextStream& stream);
 
 // The text of x with width w and d decimals; returns its length.
+//
+// The rounding rule: the value, scaled by a power of ten to y of about one
+// digit before the point, is first brought to 18 significant digits (y *
+// 10^17 rounded to an extended value and then to an integer, halves to
+// even), and that digit string is then rounded half up at the last wanted
+// digit. This double rounding decides the last digit of many answers:
+//   2.675 read from text, written with 2 decimals, gives 2.68 (its extended
+//   value lies just below 2.675, but its 18 digits end in a 5 that rounds up);
+//   0.125, written with 2 decimals, gives 0.13 (a half rounds up, not to even).
 std::size_t formatReal(Extended x, int w, int d, char* out);
 
 void writeReal(TextStream& stream, Extended x, int w, int d);
 
-// A real as an item of a write statement (statements.h).
+// A real as an item of a write statement (statements.h), written as
+// RealField{.value = x, .width = 10, .decimals = 10}.
 struct RealField {
   Extended value;
   int width;

@@ -1,10 +1,6 @@
-// The text of a written real.
-//
-// A value is first brought to 18 significant digits (g = y * 10^17 rounded to
-// an extended value and then to an integer, halves to even), and that digit
-// string is then rounded half up at the last wanted digit. This double
-// rounding decides the last digit of many answers: 2.675 read from text and
-// written with 2 decimals gives 2.68, and 0.125 gives 0.13.
+// The text of a written real, rounded by the rule stated at formatReal()
+// in real_text.h: 18 significant digits (g = y * 10^17), then half up at the
+// last wanted digit.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Read and write statements: the unit after which a program runs its I/O check.
 //
-//   writeLine(out, "POINT ", RealField{x, 10, 10}, ' ', RealField{y, 10, 10});
+//   writeLine(out, "POINT ", RealField{.value = x, .width = 10, .decimals = 10}, ' ',
+//             RealField{.value = y, .width = 10, .decimals = 10});
 //   ioCheck();
 //
 // A write statement writes its items in order; with writeLine it ends with a

@@ -62,8 +62,8 @@ void writeAnswer(text::TextStream& out, const latticecross::Answer& answer) {
       text::write(out, "POINT", ' ', answer.first.x, ' ', answer.first.y);
       break;
     case AnswerKind::crossingPoint:
-      text::write(out, "POINT", ' ', text::RealField{answer.x, 15, 8}, ' ',
-                  text::RealField{answer.y, 15, 8});
+      text::write(out, "POINT", ' ', text::RealField{.value = answer.x, .width = 15, .decimals = 8},
+                  ' ', text::RealField{.value = answer.y, .width = 15, .decimals = 8});
       break;
     case AnswerKind::noCommonPoint:
       text::write(out, "NONE");

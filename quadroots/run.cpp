@@ -34,7 +34,7 @@ constexpr text::ProgramTraits kTraits{
 
 // A root is written with no width and two decimals.
 text::RealField rootField(double root) {
-  return text::RealField{root, 0, 2};
+  return text::RealField{.value = root, .width = 0, .decimals = 2};
 }
 
 void solveOneEquation() {

@@ -54,16 +54,4 @@ bool samePoint(const Point& p, const Point& q) {
   return p.x == q.x && p.y == q.y;
 }
 
-void swapReals(Extended& u, Extended& v) {
-  const Extended kept = u;
-  u = v;
-  v = kept;
-}
-
-void swapPoints(Point& p, Point& q) {
-  const Point kept = p;
-  p = q;
-  q = kept;
-}
-
 }  // namespace segcross

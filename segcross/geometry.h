@@ -60,7 +60,4 @@ bool onSegment(const Point& p, const Point& q, const Point& r);
 // Exact equality of both coordinates (no tolerance).
 bool samePoint(const Point& p, const Point& q);
 
-void swapReals(Extended& u, Extended& v);
-void swapPoints(Point& p, Point& q);
-
 }  // namespace segcross

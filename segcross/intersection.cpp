@@ -1,5 +1,7 @@
 #include "intersection.h"
 
+#include <utility>
+
 #include "wide.h"
 
 namespace segcross {
@@ -47,7 +49,7 @@ Answer intersectSegments(const Input& input) {
   // Segment 1 runs from B = (x2, y2) to A = (x1, y1) from here on, and stays
   // so: the exchange decides the order of the points in every later answer.
   // L1 is not recomputed.
-  swapPoints(one.first, one.second);
+  std::swap(one.first, one.second);
   const Point& b = one.first;
   const Point& a = one.second;
   const Point& c = two.first;
@@ -100,10 +102,8 @@ Answer intersectSegments(const Input& input) {
     }
     if (retried) return {};
     retried = true;
-    swapReals(p.x, r.x);
-    swapReals(p.y, r.y);
-    swapReals(q.x, s.x);
-    swapReals(q.y, s.y);
+    std::swap(p, r);
+    std::swap(q, s);
   }
 }
 

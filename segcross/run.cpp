@@ -30,17 +30,22 @@ void writeAnswer(text::TextStream& out, const Answer& answer) {
   switch (answer.kind) {
     case AnswerKind::segment:
       // The end points are input integers, written without a decimal point.
-      text::writeLine(out, "SEGMENT ", RealField{p.x, 0, 0}, ' ', RealField{p.y, 0, 0}, ' ',
-                      RealField{q.x, 0, 0}, ' ', RealField{q.y, 0, 0});
+      text::writeLine(out, "SEGMENT ", RealField{.value = p.x, .width = 0, .decimals = 0}, ' ',
+                      RealField{.value = p.y, .width = 0, .decimals = 0}, ' ',
+                      RealField{.value = q.x, .width = 0, .decimals = 0}, ' ',
+                      RealField{.value = q.y, .width = 0, .decimals = 0});
       break;
     case AnswerKind::crossingPoint:
-      text::writeLine(out, "POINT ", RealField{p.x, 10, 10}, ' ', RealField{p.y, 10, 10});
+      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 10, .decimals = 10}, ' ',
+                      RealField{.value = p.y, .width = 10, .decimals = 10});
       break;
     case AnswerKind::sharedEndPoint:
-      text::writeLine(out, "POINT ", RealField{p.x, 8, 8}, ' ', RealField{p.y, 8, 8});
+      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 8, .decimals = 8}, ' ',
+                      RealField{.value = p.y, .width = 8, .decimals = 8});
       break;
     case AnswerKind::overlapEndPoint:
-      text::writeLine(out, "POINT ", RealField{p.x, 0, 0}, ' ', RealField{p.y, 0, 0});
+      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 0, .decimals = 0}, ' ',
+                      RealField{.value = p.y, .width = 0, .decimals = 0});
       break;
     case AnswerKind::none:
       text::writeLine(out, "NONE");

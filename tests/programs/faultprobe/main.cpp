@@ -80,7 +80,7 @@ void probe() {
     text::ioCheck();
     const Extended x = text::readReal(in);
     text::ioCheck();
-    text::writeLine(out, text::RealField{x, 0, 2});
+    text::writeLine(out, text::RealField{.value = x, .width = 0, .decimals = 2});
     text::ioCheck();
     return;
   }
@@ -95,18 +95,18 @@ void probe() {
     // a * b, then that product times b again.
     const Extended first = a * b;
     text::checkArithmetic(first);
-    text::writeLine(out, text::RealField{first, 0, 2});
+    text::writeLine(out, text::RealField{.value = first, .width = 0, .decimals = 2});
     text::ioCheck();
     const Extended second = first * b;
     text::checkArithmetic(second);
-    text::writeLine(out, text::RealField{second, 0, 2});
+    text::writeLine(out, text::RealField{.value = second, .width = 0, .decimals = 2});
     text::ioCheck();
     return;
   }
 
   const Extended x = compute(word, a, b);
   text::checkArithmetic(x);
-  text::writeLine(out, text::RealField{x, 0, 2});
+  text::writeLine(out, text::RealField{.value = x, .width = 0, .decimals = 2});
   text::ioCheck();
 }
 

@@ -66,10 +66,12 @@ TEST_F(RealStream, ValueBeyondTheRangeEndsTheRunAtTheRead) {
 
 TEST_F(RealStream, WritesFieldsInAStatement) {
   text::TextStream& out = outputToFile();
-  text::writeLine(out, "POINT ", text::RealField{1, 10, 10}, ' ', text::RealField{-0.0, 0, 2}, ' ',
-                  text::RealField{1e40, 15, 8});
+  text::writeLine(out, "POINT ", text::RealField{.value = 1, .width = 10, .decimals = 10}, ' ',
+                  text::RealField{.value = -0.0, .width = 0, .decimals = 2}, ' ',
+                  text::RealField{.value = 1e40, .width = 15, .decimals = 8});
   // A text longer than the stream buffer goes out whole.
-  text::writeLine(out, text::RealField{text::Extended{1.0} / 3, 0, 216});
+  text::writeLine(out,
+                  text::RealField{.value = text::Extended{1.0} / 3, .width = 0, .decimals = 216});
   text::close(out);
   EXPECT_EQ(text::pendingIoError(), 0);
   EXPECT_EQ(readFile("output.txt"), "POINT 1.0000000000 -0.00  1.000000E+0040\r\n0." +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "wide.h"
 
@@ -110,11 +111,11 @@ TEST(Primitives, OnSegment) {
 
 TEST(Primitives, Swaps) {
   Extended u = 1, v = -0.0;
-  segcross::swapReals(u, v);
+  std::swap(u, v);
   EXPECT_TRUE(text::signbit(u));
   EXPECT_EQ(v, 1);
   Point p{1, 2}, q{3, 4};
-  segcross::swapPoints(p, q);
+  std::swap(p, q);
   EXPECT_TRUE(segcross::samePoint(p, {3, 4}));
   EXPECT_TRUE(segcross::samePoint(q, {1, 2}));
 }
