@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and passes every test: release build with unit,
-# black-box, manual page and package tests, the same under ASan + UBSan,
-# the format gate, clang-tidy and cppcheck, then short fuzz runs; the whole suite again with
-# the software extended reals, the aarch64 build under qemu and the Windows
-# build under wine, each against the x86-64 one.
+# Builds everything and passes every test, in this order:
+#   1. the packages the build needs (tools/install-deps.sh);
+#   2. the release, sanitize (ASan + UBSan) and software (MPFR extended
+#      reals) presets: build, then every ctest test (unit, black-box,
+#      console, documentation examples, manual pages, Debian package);
+#   3. the aarch64 build: its tests under qemu, then the same inputs against
+#      the x86-64 build (tests/programs/differential.py);
+#   4. the Windows build: its tests under wine (the zip included), then the
+#      same against the x86-64 build;
+#   5. the format gate and the static analysis (clang-tidy, cppcheck);
+#   6. the fuzz build: every target briefly (tools/fuzz.sh smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -53,5 +59,5 @@ tools/static-analysis.sh build/release
 echo "== fuzz: short runs"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-tools/fuzz-smoke.sh build/fuzz "${FUZZ_SECONDS:-15}"
+tools/fuzz.sh smoke build/fuzz "${FUZZ_SECONDS:-15}"
 echo "== all tests passed"
