@@ -24,6 +24,18 @@ using segcross::Answer;
 using segcross::AnswerKind;
 using text::RealField;
 
+// How a point's two coordinates are written: both in the same field.
+struct PointForm {
+  int width;
+  int decimals;
+};
+
+void writePoint(text::TextStream& out, const segcross::Point& p, PointForm form) {
+  text::writeLine(out, "POINT ",
+                  RealField{.value = p.x, .width = form.width, .decimals = form.decimals}, ' ',
+                  RealField{.value = p.y, .width = form.width, .decimals = form.decimals});
+}
+
 void writeAnswer(text::TextStream& out, const Answer& answer) {
   const segcross::Point& p = answer.first;
   const segcross::Point& q = answer.second;
@@ -36,16 +48,13 @@ void writeAnswer(text::TextStream& out, const Answer& answer) {
                       RealField{.value = q.y, .width = 0, .decimals = 0});
       break;
     case AnswerKind::crossingPoint:
-      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 10, .decimals = 10}, ' ',
-                      RealField{.value = p.y, .width = 10, .decimals = 10});
+      writePoint(out, p, {.width = 10, .decimals = 10});
       break;
     case AnswerKind::sharedEndPoint:
-      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 8, .decimals = 8}, ' ',
-                      RealField{.value = p.y, .width = 8, .decimals = 8});
+      writePoint(out, p, {.width = 8, .decimals = 8});
       break;
     case AnswerKind::overlapEndPoint:
-      text::writeLine(out, "POINT ", RealField{.value = p.x, .width = 0, .decimals = 0}, ' ',
-                      RealField{.value = p.y, .width = 0, .decimals = 0});
+      writePoint(out, p, {.width = 0, .decimals = 0});
       break;
     case AnswerKind::none:
       text::writeLine(out, "NONE");
