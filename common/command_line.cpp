@@ -69,13 +69,60 @@ int answered(bool written, const ProgramAbout& about) {
   return 1;
 }
 
+// The length of the UTF-8 character at the start of `text` when it is a
+// well-formed one that a terminal shows rather than acts on (not one of
+// the C1 controls, U+0080 to U+009F); otherwise 0.
+std::size_t shownCharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xf0 && lead < 0xf5 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+  if (length == 0 || length > text.size()) return 0;
+  unsigned codePoint = lead & (0x7f >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    const auto next = static_cast<unsigned char>(text[at]);
+    if ((next & 0xc0) != 0x80) return 0;
+    codePoint = codePoint << 6 | (next & 0x3f);
+  }
+  constexpr unsigned kSmallest[] = {0, 0, 0xa0, 0x800, 0x10000};
+  const bool surrogate = codePoint >= 0xd800 && codePoint < 0xe000;
+  return codePoint >= kSmallest[length] && codePoint < 0x110000 && !surrogate ? length : 0;
+}
+
+// Writes `text` as a terminal shows it without acting on it: printable
+// ASCII and well-formed UTF-8 characters as they are, a backslash as \\,
+// and any other byte (a control, such as a line break or ESC, or a byte of
+// no character) as \xHH. A line break cannot split the one line, and an
+// escape sequence cannot reach the terminal.
+bool writeEscaped(host::StandardHandle handle, std::string_view text) {
+  std::size_t plain = 0;  // the start of the bytes not written yet
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= ' ' && byte < 0x7f && byte != '\\') {
+      ++at;
+      continue;
+    }
+    if (const std::size_t length = byte >= 0x80 ? shownCharacterLength(text.substr(at)) : 0;
+        length > 0) {
+      at += length;
+      continue;
+    }
+    constexpr char kDigits[] = "0123456789abcdef";
+    const char escaped[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xf]};
+    const std::string_view escape =
+        byte == '\\' ? std::string_view("\\\\") : std::string_view(escaped, sizeof escaped);
+    if (!writeTo(handle, text.substr(plain, at - plain)) || !writeTo(handle, escape)) return false;
+    plain = ++at;
+  }
+  return writeTo(handle, text.substr(plain));
+}
+
 // The usage error: one line that names the argument, so that a typing habit
 // ("-h", "/?" on Linux) shows what happened instead of a run.
 int refuse(std::string_view argument, const ProgramAbout& about) {
   constexpr auto kError = host::StandardHandle::error;
   (void)(writeTo(kError, about.name) && writeTo(kError, ": unknown argument '") &&
-         writeTo(kError, argument) && writeTo(kError, "'. Try '") && writeTo(kError, about.name) &&
-         writeTo(kError, " --help'.\n"));
+         writeEscaped(kError, argument) && writeTo(kError, "'. Try '") &&
+         writeTo(kError, about.name) && writeTo(kError, " --help'.\n"));
   return kUsageErrorExitCode;
 }
 

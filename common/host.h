@@ -32,6 +32,11 @@ Handle standardHandle(StandardHandle which);
 int ioCodeForError(int hostError, const char* path = nullptr);
 inline constexpr int kOtherErrorBase = 1000;
 
+// The longest path the library names a file by, its terminating zero
+// included: the name a stream is bound to, and a path as the host's calls
+// take it.
+inline constexpr std::size_t kPathCapacity = 1024;
+
 // How the names of a run's files are trusted.
 enum class FileRule {
   // The user's own directory: names resolve as the host resolves them, so a
@@ -39,20 +44,23 @@ enum class FileRule {
   ownDirectory,
   // A directory that other users may write: a planted name must not make the
   // run read, create or change a file elsewhere, or wait. A final symbolic
-  // link is not followed, nothing waits on a named pipe, and only a regular
-  // file with a single name and at most kSharedInputLimit bytes is read
-  // (anything else is access denied).
+  // link (a reparse point on Windows) is not followed, nothing waits on a
+  // named pipe, and only a disk file with a single name is read; anything
+  // else is access denied. A second name could be a link to a file elsewhere
+  // that the directory's writers planted; anything but a disk file (a pipe,
+  // a socket, a device) could make the run wait, or read without end. A file
+  // that has lost its name since it was opened (another run replaced it) had
+  // one name. How much of the file is read is the caller's bound: the open
+  // reports the size it saw.
   sharedDirectory,
 };
-
-// The largest file read under the shared directory rule. A run holds the
-// directory while it reads, so its input's size bounds how long the others
-// wait; the largest real input is a few hundred bytes.
-inline constexpr long long kSharedInputLimit = 1024 * 1024;
 
 struct OpenResult {
   Handle handle;  // kNoHandle on failure
   int code;       // 0 on success, otherwise the I/O code
+  // The file's size when it was opened, where the open looked at it (under
+  // the shared directory rule); otherwise -1.
+  long long size = -1;
 };
 
 // Named files never take the place of a standard handle: with a standard
@@ -60,8 +68,11 @@ struct OpenResult {
 // that handle (a failure report in "output.txt").
 
 // Opens an existing file for reading, shared for reading with other
-// processes. A directory is refused (access denied).
-OpenResult openExisting(const char* path, FileRule rule);
+// processes. A directory is refused (access denied). `writing` is the file
+// this process holds open for writing, if any: an open of that same file is
+// let through (on Windows its share mode would refuse it), so that the caller
+// finds that the two are one file before anything is emptied.
+OpenResult openExisting(const char* path, FileRule rule, Handle writing = kNoHandle);
 
 // Opens a file for writing, creating it when it is missing, shared for
 // reading; an existing file keeps its contents until emptyFile(). A missing
@@ -85,13 +96,19 @@ PrivateFile createPrivate(const char* name);
 
 // Gives the private file the name `name` in one step, replacing whatever had
 // that name (a link is replaced, not followed), makes it replaceable by the
-// directory's group and closes it. Returns 0 or the I/O code; the handle is
+// directory's group and closes it. It belongs to the directory's group from
+// its creation, whatever the caller's own group and whether or not the
+// directory passes its group on (createPrivate fails where it cannot). Returns 0 or the I/O code; the handle is
 // closed either way.
 int publish(PrivateFile& file, const char* name);
 
 // Removes the private files for `name` that runs killed before publishing
 // left behind. Only while no run can be between createPrivate and publish.
 void removeStrayPrivateFiles(const char* name);
+
+// Removes the name `name` (a link itself, never what it points to), if it
+// is a file's; a failure is not reported. Removing a name needs no space.
+void removeName(const char* name);
 
 // Whether two open handles are the same file, however each was named.
 bool sameFile(Handle first, Handle second);
@@ -130,6 +147,12 @@ OpenResult openTurnLock();
 // 32 (file in use) when another process holds it, or the I/O code of a
 // failure. The lock lasts until the handle is closed or the process ends.
 int tryLock(Handle handle);
+// A handle that this process inherited open on the same file as `lock`
+// (the one its caller may hold the lock through), or kNoHandle. A lock
+// taken through an inherited handle is the caller's: it lasts as long as
+// the caller keeps its handle. Windows ties a lock to the process that took
+// it, so there it is always kNoHandle.
+Handle inheritedHandleOn(Handle lock);
 
 void sleepMilliseconds(int milliseconds);
 // A clock that only goes forward, in milliseconds from an arbitrary start.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -84,37 +85,28 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return handle;
 }
 
-// A file under the shared directory rule: a regular file with one name.
-// A second name could be a link to a file elsewhere that the directory's
-// writers planted; anything else (a pipe, a device) could make the run wait
-// or read without end. A file that has lost its name since it was opened
-// (another run replaced it) had one name.
-// The size bound keeps a run's turn short: a file of a terabyte of blanks
-// would otherwise hold the directory for as long as it takes to read.
-bool isPlainFile(int handle) {
-  struct stat info {};
-  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink <= 1 &&
-         info.st_size <= kSharedInputLimit;
-}
-
-// Opens `path` for reading under the shared directory rule. The final name
-// is not followed (a symbolic link there is refused, not resolved) and the
-// open does not wait on a named pipe; what is not a plain file is access
-// denied.
+// Opens `path` for reading under the shared directory rule (host.h). The
+// final name is not followed (a symbolic link there is refused, not
+// resolved) and the open does not wait on a named pipe. A socket cannot be
+// opened at all (ENXIO): it is not a plain file either.
 OpenResult openPlainFile(const char* path) {
   const int handle = openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (handle < 0) {
     const int error = errno;
-    return {kNoHandle, error == ELOOP ? kAccessDenied : ioCodeForError(error, path)};
+    const bool notPlain = error == ELOOP || error == ENXIO;
+    return {kNoHandle, notPlain ? kAccessDenied : ioCodeForError(error, path)};
   }
-  if (!isPlainFile(handle)) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1) {
     ::close(handle);
     return {kNoHandle, kAccessDenied};
   }
   // Reads and writes of a regular file never wait anyway; the flag only
   // served the open.
   (void)::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  return aboveStandardHandles(handle);
+  OpenResult opened = aboveStandardHandles(handle);
+  opened.size = info.st_size;
+  return opened;
 }
 
 // An answer in a shared directory: written by its run alone until it has
@@ -198,7 +190,7 @@ int ioCodeForError(int hostError, const char* path) {
   return kOtherErrorBase + hostError;
 }
 
-OpenResult openExisting(const char* path, FileRule rule) {
+OpenResult openExisting(const char* path, FileRule rule, Handle /*writing*/) {
   if (rule == FileRule::sharedDirectory) return openPlainFile(path);
   const int handle = openRetrying(path, O_RDONLY | O_CLOEXEC);
   if (handle < 0) return {kNoHandle, ioCodeForError(errno, path)};
@@ -229,10 +221,6 @@ int emptyFile(Handle handle) {
 }
 
 namespace {
-
-// How many random names a run tries before it gives up: a clash of 64-bit
-// random numbers means the names are not random at all.
-constexpr int kNameAttempts = 8;
 
 // An unnamed file in the working directory, or -1 with errno set.
 int openUnnamed() {
@@ -271,6 +259,19 @@ PrivateFile discarded(PrivateFile file, int handle, int code) {
 
 }  // namespace
 
+// Gives the new file `handle` the group of the working directory, which a
+// directory without the set-group-ID bit does not pass on: the group that
+// may replace the answer is the directory's, never the caller's own. A
+// member may give a file to a group it belongs to; returns the host error
+// or 0.
+int takeDirectoryGroup(int handle) {
+  struct stat directory {};
+  struct stat own {};
+  if (::stat(".", &directory) != 0 || ::fstat(handle, &own) != 0) return errno;
+  if (own.st_gid == directory.st_gid) return 0;
+  return ::fchown(handle, static_cast<uid_t>(-1), directory.st_gid) == 0 ? 0 : errno;
+}
+
 PrivateFile createPrivate(const char* name) {
   PrivateFile file;
   int handle = openUnnamed();
@@ -280,6 +281,8 @@ PrivateFile createPrivate(const char* name) {
   // published.
   if (::fchmod(handle, kPrivateFileMode) != 0)
     return discarded(file, handle, ioCodeForError(errno));
+  if (const int error = takeDirectoryGroup(handle); error != 0)
+    return discarded(file, handle, ioCodeForError(error));
   const OpenResult moved = aboveStandardHandles(handle);
   if (moved.code != 0) return discarded(file, -1, moved.code);
   file.handle = moved.handle;
@@ -315,10 +318,15 @@ int publish(PrivateFile& file, const char* name) {
   if (code == 0) {
     // Only the owner could change the file under its private name; the
     // name now holds this very file, or another process swapped it.
+    // A failure to look is reported as what it is; a name that is gone or
+    // holds another file was taken over.
     struct stat published {};
     struct stat own {};
-    if (::lstat(name, &published) != 0 || ::fstat(fd(file.handle), &own) != 0 ||
-        published.st_dev != own.st_dev || published.st_ino != own.st_ino) {
+    if (::lstat(name, &published) != 0) {
+      code = errno == ENOENT ? kFileInUse : ioCodeForError(errno);
+    } else if (::fstat(fd(file.handle), &own) != 0) {
+      code = ioCodeForError(errno);
+    } else if (published.st_dev != own.st_dev || published.st_ino != own.st_ino) {
       code = kFileInUse;
     } else if (::fchmod(fd(file.handle), kSharedFileMode) != 0) {
       code = ioCodeForError(errno);
@@ -338,6 +346,10 @@ void removeStrayPrivateFiles(const char* name) {
     if (::lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) (void)::unlink(entry->d_name);
   }
   (void)::closedir(directory);
+}
+
+void removeName(const char* name) {
+  (void)::unlink(name);
 }
 
 bool sameFile(Handle first, Handle second) {
@@ -403,6 +415,28 @@ int tryLock(Handle handle) {
     if (errno == EINTR) continue;
     return errno == EWOULDBLOCK ? kFileInUse : ioCodeForError(errno);
   }
+}
+
+Handle inheritedHandleOn(Handle lock) {
+  struct stat locked {};
+  if (::fstat(fd(lock), &locked) != 0) return kNoHandle;
+  DIR* handles = ::opendir("/proc/self/fd");
+  if (handles == nullptr) return kNoHandle;
+  Handle found = kNoHandle;
+  while (const dirent* entry = ::readdir(handles)) {
+    char* end = nullptr;
+    const long number = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || number == lock || number == ::dirfd(handles))
+      continue;
+    struct stat info {};
+    if (::fstat(static_cast<int>(number), &info) == 0 && info.st_dev == locked.st_dev &&
+        info.st_ino == locked.st_ino) {
+      found = number;
+      break;
+    }
+  }
+  (void)::closedir(handles);
+  return found;
 }
 
 void sleepMilliseconds(int milliseconds) {

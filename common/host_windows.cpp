@@ -43,8 +43,7 @@ class WidePath {
     return MultiByteToWideChar(codePage, flags, path, -1, text_, kCapacity) > 0;
   }
 
-  // As long as the longest name a stream holds.
-  static constexpr int kCapacity = 1024;
+  static constexpr int kCapacity = static_cast<int>(kPathCapacity);
   wchar_t text_[kCapacity];
   bool valid_ = false;
 };
@@ -75,24 +74,18 @@ HANDLE openFile(const WidePath& path, DWORD access, DWORD share, DWORD dispositi
                      nullptr);
 }
 
-// A file under the shared directory rule: a disk file with one name that is
-// no reparse point (a symbolic link or junction, opened itself rather than
-// followed). A second name could be a link to a file elsewhere that the
-// directory's writers planted; anything else could make the run wait or read
-// without end.
-// The size bound keeps a run's turn short: a huge file of blanks would
-// otherwise hold the directory for as long as it takes to read.
-bool isPlainFile(HANDLE handle) {
+// A file under the shared directory rule (host.h): a disk file with one
+// name that is no reparse point (a symbolic link or junction, opened itself
+// rather than followed). Its size goes to `size`.
+bool isPlainFile(HANDLE handle, long long& size) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
   if (GetFileInformationByHandle(handle, &information) == 0) return false;
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-  const long long size =
-      static_cast<long long>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  size = static_cast<long long>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
   // No name at all is no second name: the file's one name has been replaced
   // since it was opened (another run's input put in place).
-  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks <= 1 &&
-         size <= kSharedInputLimit;
+  return (information.dwFileAttributes & kNotPlain) == 0 && information.nNumberOfLinks <= 1;
 }
 
 // Opens `path` under the shared directory rule; what is not a plain file is
@@ -106,28 +99,25 @@ OpenResult openPlainFile(const char* path, DWORD access, DWORD share, DWORD disp
     return failed(disposition == OPEN_EXISTING ? ioCodeForError(static_cast<int>(error), path)
                                                : codeForPathInMissingDirectory(error));
   }
-  if (!isPlainFile(handle)) {
+  long long size = -1;
+  if (!isPlainFile(handle, size)) {
     CloseHandle(handle);
     return failed(kAccessDenied);
   }
-  return {portable(handle), 0};
+  return {portable(handle), 0, size};
 }
 
-// The file that this process holds open for writing in its own directory.
-// Its share mode keeps any other open for reading out, this process's own
-// included; an open of that same file for reading (the output named as the
-// input too) is let through, as on POSIX, so that the caller finds the two
-// are one file before anything is emptied.
-HANDLE heldForWriting = INVALID_HANDLE_VALUE;
-
-bool isHeldForWriting(const WidePath& path) {
-  if (heldForWriting == INVALID_HANDLE_VALUE) return false;
+// Whether `path` names `writing`, the file that this process holds open for
+// writing in its own directory. Its share mode keeps any other open for
+// reading out, this process's own included.
+bool isHeldForWriting(const WidePath& path, Handle writing) {
+  if (writing == kNoHandle) return false;
   // Opening for the attributes alone is never a sharing violation.
   const HANDLE probe = CreateFileW(path.get(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return false;
-  const bool same = sameFile(portable(probe), portable(heldForWriting));
+  const bool same = sameFile(portable(probe), writing);
   CloseHandle(probe);
   return same;
 }
@@ -171,7 +161,8 @@ int renameOpenFile(HANDLE handle, const char* name) {
   if (!target.valid()) return ioCodeForError(kNameTooLong);
   const std::size_t characters = wcslen(target.get());
   // The structure ends in the name, which runs past its declared end.
-  alignas(FILE_RENAME_INFO) unsigned char room[sizeof(FILE_RENAME_INFO) + 1024 * sizeof(wchar_t)];
+  alignas(FILE_RENAME_INFO) unsigned char room[sizeof(FILE_RENAME_INFO) +
+                                               kPathCapacity * sizeof(wchar_t)];
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room);
   rename->ReplaceIfExists = TRUE;
   rename->RootDirectory = nullptr;
@@ -226,7 +217,7 @@ int ioCodeForError(int hostError, const char* /*path*/) {
   }
 }
 
-OpenResult openExisting(const char* path, FileRule rule) {
+OpenResult openExisting(const char* path, FileRule rule, Handle writing) {
   if (rule == FileRule::sharedDirectory) {
     return openPlainFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   }
@@ -238,7 +229,7 @@ OpenResult openExisting(const char* path, FileRule rule) {
   // Taken at once: the probe below makes calls of its own, which set the
   // last error too.
   const DWORD error = GetLastError();
-  if (error == ERROR_SHARING_VIOLATION && isHeldForWriting(wide)) {
+  if (error == ERROR_SHARING_VIOLATION && isHeldForWriting(wide, writing)) {
     handle = openFile(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
     if (handle != INVALID_HANDLE_VALUE) return {portable(handle), 0};
     return failed(lastErrorCode());
@@ -251,7 +242,6 @@ OpenResult openForWriting(const char* path) {
   if (!wide.valid()) return failed(ioCodeForError(kNameTooLong));
   const HANDLE handle = openFile(wide, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, 0);
   if (handle == INVALID_HANDLE_VALUE) return failed(codeForPathInMissingDirectory(GetLastError()));
-  heldForWriting = handle;
   return {portable(handle), 0};
 }
 
@@ -270,7 +260,7 @@ PrivateFile createPrivate(const char* name) {
   // can write, delete or rename it. It takes the directory's inheritable
   // permissions, which say who may replace it once published.
   PrivateFile file;
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     if (!privateName(name, file.name)) {
       file.code = ioCodeForError(kNameTooLong);
       break;
@@ -312,9 +302,34 @@ int publish(PrivateFile& file, const char* name) {
   return code != 0 ? code : closed;
 }
 
-// A private file is deleted by the system when its handle closes, a killed
-// run's included (createPrivate), so there is never a stray to remove.
-void removeStrayPrivateFiles(const char* /*name*/) {}
+// A private file is deleted by the system when its handle closes, but not
+// one whose run was killed between clearing its mark and its rename (nor,
+// under wine, one whose run was killed at all): those are swept as on Linux.
+void removeStrayPrivateFiles(const char* name) {
+  char pattern[kPathCapacity];
+  if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) >= static_cast<int>(sizeof pattern))
+    return;
+  const WidePath widePattern(pattern);
+  if (!widePattern.valid()) return;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(widePattern.get(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    if ((found.dwFileAttributes & kNotPlain) != 0) continue;
+    char entry[kPathCapacity];
+    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry, sizeof entry, nullptr,
+                            nullptr) <= 0)
+      continue;
+    if (isPrivateName(entry, name)) (void)DeleteFileW(found.cFileName);
+  } while (FindNextFileW(search, &found) != 0);
+  (void)FindClose(search);
+}
+
+void removeName(const char* name) {
+  const WidePath wide(name);
+  if (wide.valid()) (void)DeleteFileW(wide.get());
+}
 
 bool sameFile(Handle first, Handle second) {
   BY_HANDLE_FILE_INFORMATION one{};
@@ -362,7 +377,6 @@ DeviceKind deviceKind(Handle handle) {
 }
 
 int closeHandle(Handle handle) {
-  if (native(handle) == heldForWriting) heldForWriting = INVALID_HANDLE_VALUE;
   return CloseHandle(native(handle)) != 0 ? 0 : lastErrorCode();
 }
 
@@ -390,6 +404,12 @@ int tryLock(Handle handle) {
   const DWORD error = GetLastError();
   const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
   return held ? kFileInUse : ioCodeForError(static_cast<int>(error));
+}
+
+// A lock belongs to the handle and the process that took it: a child cannot
+// go inside its caller's lock through an inherited handle.
+Handle inheritedHandleOn(Handle /*lock*/) {
+  return kNoHandle;
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -14,6 +14,10 @@ namespace text::host {
 inline constexpr char kPrivateMark[] = ".~";
 inline constexpr std::size_t kRandomDigits = 16;
 
+// How many random names a run tries before it gives up: a clash of 64-bit
+// random numbers means the names are not random at all.
+inline constexpr int kNameAttempts = 8;
+
 // `name`, the mark and `random` in hexadecimal, into `out`; false when it
 // does not fit.
 template <std::size_t Capacity>

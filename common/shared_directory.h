@@ -18,11 +18,24 @@ namespace text {
 // takes milliseconds, so a longer wait means one that hangs.
 inline constexpr int kTurnWaitMilliseconds = 3000;
 
+// The most a run reads of its input in the directory: a larger file is
+// refused at its open, and a byte past the bound (a file grown since)
+// ends the read the same way (access denied). A run holds the directory
+// while it reads, so its input's size bounds how long the others wait; the
+// largest real input is a few hundred bytes.
+inline constexpr long long kSharedInputLimit = 1024 * 1024;
+
 // Makes `path` the working directory and waits for this run's turn there,
-// holding the directory until leaveSharedDirectory(). A failure only sets the
-// pending I/O code (3 for a missing directory, 32 when another run holds the
-// directory for longer than the wait): the run goes on in the unchanged
-// working directory, and its first I/O check reports the failure.
+// holding the directory until leaveSharedDirectory(). A failed change only
+// sets the pending I/O code (3 for a missing directory): the run goes on in
+// the unchanged working directory, and its first I/O check reports the
+// failure. A run that does not get its turn (32 when another run holds the
+// directory for longer than the wait) ends at once with the I/O failure
+// report, having opened nothing there.
+//
+// A caller that holds the directory's turn itself, through a lock handle
+// that the run inherited (flock(1) around a member's own steps), has the
+// run go inside that turn instead of waiting for itself.
 void enterSharedDirectory(const char* path);
 
 // Lets the next run in (the run's end: its output file is closed).

@@ -26,6 +26,7 @@ void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.standardHandle = host::standardHandle(standard);
   stream.handle = host::kNoHandle;
   stream.rule = host::FileRule::ownDirectory;
+  stream.inputLimit = kNoInputLimit;
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;
@@ -56,14 +57,31 @@ bool isNamed(const TextStream& stream) {
   return stream.name[0] != '\0';
 }
 
+// One read of a named file into its read-ahead block. Under an input limit
+// it asks for no more than one byte past the limit, and that byte is a
+// failure: the file has grown beyond the limit since its open.
+host::TransferResult readAhead(TextStream& stream) {
+  ReadAhead& ahead = stream.ahead;
+  std::size_t wanted = sizeof ahead.data;
+  if (stream.inputLimit != kNoInputLimit) {
+    const long long left = stream.inputLimit - ahead.taken;
+    if (left < static_cast<long long>(wanted)) wanted = static_cast<std::size_t>(left) + 1;
+  }
+  host::TransferResult got = host::readSome(stream.handle, ahead.data, wanted);
+  ahead.taken += static_cast<long long>(got.count);
+  if (stream.inputLimit != kNoInputLimit && ahead.taken > stream.inputLimit)
+    got = {0, kAccessDenied};
+  ahead.position = 0;
+  ahead.end = got.count;
+  return got;
+}
+
 host::TransferResult refill(TextStream& stream) {
   if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
   ReadAhead& ahead = stream.ahead;
   assert(ahead.position <= ahead.end && ahead.end <= kReadAheadSize);
   if (ahead.position == ahead.end) {
-    const host::TransferResult got = host::readSome(stream.handle, ahead.data, sizeof ahead.data);
-    ahead.position = 0;
-    ahead.end = got.count;
+    const host::TransferResult got = readAhead(stream);
     if (got.count == 0) return got;
   }
   const std::size_t available = ahead.end - ahead.position;
@@ -138,6 +156,9 @@ host::OpenResult openNamedOutput(TextStream& stream) {
   if (isUnderSharedRule(stream)) {
     host::removeStrayPrivateFiles(stream.name);
     stream.privateFile = host::createPrivate(stream.name);
+    // An old answer must not stay under the name of the output this run
+    // failed to make: it would pass for this run's.
+    if (stream.privateFile.code != 0) host::removeName(stream.name);
     return {stream.privateFile.handle, stream.privateFile.code};
   }
   return host::openForWriting(stream.name);
@@ -145,10 +166,13 @@ host::OpenResult openNamedOutput(TextStream& stream) {
 
 // Closes a named file; an output under the shared directory rule takes its
 // name first, whatever it named before: the whole answer, or the prefix
-// that a failed write left.
+// that a failed write left. When it cannot, the name goes.
 int closeNamed(TextStream& stream) {
-  if (stream.mode == StreamMode::output && isUnderSharedRule(stream))
-    return host::publish(stream.privateFile, stream.name);
+  if (stream.mode == StreamMode::output && isUnderSharedRule(stream)) {
+    const int code = host::publish(stream.privateFile, stream.name);
+    if (code != 0) host::removeName(stream.name);
+    return code;
+  }
   return host::closeHandle(stream.handle);
 }
 
@@ -187,8 +211,9 @@ void resetStandardStreams() {
   resetStream(outputStream, host::StandardHandle::output);
 }
 
-void setFileRule(host::FileRule rule) {
+void setFileRule(host::FileRule rule, long long inputLimit) {
   inputStream.rule = rule;
+  inputStream.inputLimit = inputLimit;
   outputStream.rule = rule;
 }
 
@@ -207,9 +232,19 @@ void openRead(TextStream& stream) {
   closeIfOpen(stream);
   host::Handle handle = stream.standardHandle;
   if (isNamed(stream)) {
-    const host::OpenResult opened = host::openExisting(stream.name, stream.rule);
+    const TextStream* other = counterpart(stream);
+    const host::Handle writing =
+        other != nullptr && isNamedOutput(*other) ? other->handle : host::kNoHandle;
+    const host::OpenResult opened = host::openExisting(stream.name, stream.rule, writing);
     if (opened.code != 0) {
       setIoError(opened.code);
+      return;
+    }
+    if (stream.inputLimit != kNoInputLimit && opened.size > stream.inputLimit) {
+      // Refused before anything is read: reading it would hold the
+      // directory for as long as it takes.
+      (void)host::closeHandle(opened.handle);
+      setIoError(kAccessDenied);
       return;
     }
     handle = opened.handle;
@@ -228,6 +263,7 @@ void openRead(TextStream& stream) {
   stream.mode = StreamMode::input;
   stream.ahead.position = 0;
   stream.ahead.end = 0;
+  stream.ahead.taken = 0;
   stream.flushesEachStatement = false;
   stream.position = 0;
   stream.end = 0;

@@ -15,6 +15,8 @@ enum class StreamMode { closed, input, output };
 inline constexpr std::size_t kStreamBufferSize = 128;
 inline constexpr int kEndOfInput = -1;
 inline constexpr unsigned char kCtrlZ = 26;  // ends the input, never consumed
+// A named input file read to its end, however long.
+inline constexpr long long kNoInputLimit = -1;
 
 // Reading a named file 128 bytes per system call makes a large input cost a
 // call per 128 bytes. Below the stream buffer, a named input file is read in
@@ -31,15 +33,18 @@ struct ReadAhead {
   unsigned char data[kReadAheadSize] = {};
   std::size_t position = 0;
   std::size_t end = 0;
+  long long taken = 0;  // bytes read from the file so far
 };
 
 struct TextStream {
   StreamMode mode = StreamMode::closed;
-  char name[1024] = {};  // empty: the process's standard handle
+  char name[host::kPathCapacity] = {};  // empty: the process's standard handle
   host::Handle standardHandle = host::kNoHandle;
   host::Handle handle = host::kNoHandle;
-  // How far the name of a named file is trusted (setFileRule).
+  // How far the name of a named file is trusted, and how much of a named
+  // input file is read at most (setFileRule).
   host::FileRule rule = host::FileRule::ownDirectory;
+  long long inputLimit = kNoInputLimit;
   // The flush action: true for a stream open for output on a character
   // device, whose buffer is written out at the end of every write statement.
   bool flushesEachStatement = false;
@@ -78,7 +83,12 @@ void resetStandardStreams();
 // Under the shared directory rule (host.h) an output file is replaced, not
 // rewritten: it is written as a private file that no one else can reach,
 // which takes the file's name when the stream is closed, whatever had it.
-void setFileRule(host::FileRule rule);
+// When that cannot be done, the name is removed, so it never holds an
+// earlier run's answer after this run has opened its output.
+// A named input file of more than `inputLimit` bytes is refused at its
+// open (access denied), and a byte past the limit (a file grown since)
+// is a failed read with that code: no more than the limit is ever read.
+void setFileRule(host::FileRule rule, long long inputLimit = kNoInputLimit);
 
 // Sets the file name of a closed stream; nothing is opened.
 void bind(TextStream& stream, const char* name);

@@ -25,21 +25,39 @@ constexpr std::string_view kWhat =
     "both in its working directory ";
 // The directory is a group's mailbox, so help shows only the safe way to put
 // an input there: written under a name of one's own, then renamed in one
-// step, in commands for the host's shell.
-constexpr std::string_view kWhy =
-    "\n(fixed when it was built), which a group of users shares.\n"
-    "A run reads whatever input.txt holds when it starts, so a file still being\n"
-    "written gives an answer for numbers no one asked: write your input under\n"
-    "another name, then rename it, for example\n";
-constexpr std::string_view kWrite =
-    text::kWindowsHost ? "  echo 0 0 4 4 0 4 4 0 > " : "  printf '0 0 4 4 0 4 4 0\\n' > ";
-constexpr std::string_view kOwnName = text::kWindowsHost ? "\\.in.%USERNAME%" : "/.in.$$";
-constexpr std::string_view kThenRename = text::kWindowsHost ? "\n  move /y " : " &&\n  mv -f ";
-constexpr std::string_view kInput = text::kWindowsHost ? "\\input.txt\n" : "/input.txt\n";
-constexpr std::string_view kDescription[] = {
-    kWhat,       kDirectory, kWhy,     kWrite, kDirectory, kOwnName,
-    kThenRename, kDirectory, kOwnName, " ",    kDirectory, kInput,
+// step, in commands for the host's shell. On Linux those steps, the run and
+// the read of the answer go in one turn of the directory (flock(1) on it,
+// whose lock the run finds it inherited), so the answer read is one's own.
+constexpr std::string_view kShared =
+    text::kWindowsHost
+        ? "\n(fixed when it was built), which a group of users shares.\n"
+          "A run reads whatever input.txt holds when it starts, so a file still being\n"
+          "written gives an answer for numbers no one asked: write your input under\n"
+          "another name, then rename it, for example\n"
+        : "\n(fixed when it was built), which the members of a group share, one run at\n"
+          "a time. A run reads whatever input.txt holds when it starts, so write your\n"
+          "input under another name, then rename it; to read your own answer, not\n"
+          "another member's, do that, the run and the read in one turn of the\n"
+          "directory (flock(1) on it), for example\n";
+constexpr auto kDirectoryWord = text::shellWord(kShownDirectory);
+constexpr auto kOwnInputWord = text::shellWord(kShownDirectory, "\\.in.%USERNAME%");
+constexpr auto kInputWord = text::shellWord(kShownDirectory, "\\input.txt");
+constexpr std::string_view kWindowsSteps[] = {
+    kWhat, kDirectory,           kShared, "  echo 0 0 4 4 0 4 4 0 > ", kOwnInputWord.view(),
+    "\n  move /y ", kOwnInputWord.view(), " ", kInputWord.view(), "\n",
 };
+constexpr std::string_view kLinuxSteps[] = {
+    kWhat,
+    kDirectory,
+    kShared,
+    "  cd ",
+    kDirectoryWord.view(),
+    " && flock . sh -c 'printf \"0 0 4 4 0 4 4 0\\n\" > .in.$$ &&\n"
+    "    mv -f .in.$$ input.txt && latticecross && cat output.txt'\n",
+};
+constexpr std::span<const std::string_view> kDescription =
+    text::kWindowsHost ? std::span<const std::string_view>(kWindowsSteps)
+                       : std::span<const std::string_view>(kLinuxSteps);
 constexpr text::ProgramAbout kAbout{"latticecross", kDescription};
 
 // Signed hexadecimal is rejected; the report is an exception report on

@@ -94,20 +94,22 @@ mode() { stat -c %a "$dir"; }
 maintainer_script postinst configure
 grep -qx 'addgroup --system --quiet latticecross' "$log" || fail "no system group made"
 grep -qx "chown root:latticecross $dir" "$log" || fail "the directory is not given to the group"
-[[ $(mode) == 2775 ]] || fail "directory mode $(mode), not 2775"
+[[ $(mode) == 2770 ]] || fail "directory mode $(mode), not 2770"
 # The upgrade path: the group is there; a directory from an older package
-# (0755, root's) is made the group's.
-chmod 00755 "$dir"  # two leading zeros clear set-group-ID too
-maintainer_script postinst configure
-! grep -q addgroup "$log" || fail "a second group made"
-[[ $(mode) == 2775 ]] || fail "directory mode $(mode) after an upgrade, not 2775"
+# (0755, root's; or 2775, open to others) is made the group's alone.
+for older in 00755 02775; do  # two leading zeros clear set-group-ID too
+  chmod "$older" "$dir"
+  maintainer_script postinst configure
+  ! grep -q addgroup "$log" || fail "a second group made"
+  [[ $(mode) == 2770 ]] || fail "directory mode $(mode) after an upgrade from $older, not 2770"
+done
 # An administrator's dpkg-statoverride entry is left alone.
 touch "$work/override"
 chmod 00750 "$dir"
 maintainer_script postinst configure
 ! grep -q -e chown -e chmod "$log" && [[ $(mode) == 750 ]] || fail "an override was not respected"
 rm "$work/override"
-chmod 2775 "$dir"
+chmod 2770 "$dir"
 
 maintainer_script postrm remove
 [[ -d $dir && -e $work/group ]] || fail "removing (not purging) took the directory or group"

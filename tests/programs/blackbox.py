@@ -97,6 +97,9 @@ class Case:
     remove_workdir: bool = False                        # the run starts in a removed directory
     executable_gone: Optional[str] = None               # "deleted" or "replaced" once started
     user: Optional[tuple] = None                        # (uid, gid): run as this user (as root)
+    groups: tuple = ()                                  # the user's further groups
+    outsider: bool = False                              # the user may not reach the program's
+                                                        # working directory (env "workdir")
     umask: Optional[int] = None                         # the run's file mode mask
     wrapper: list = field(default_factory=list)         # a command the run is started under
                                                         # (a fault injector; native runs only)
@@ -146,8 +149,9 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
                 problems.append("setting up: %s" % failed)
                 return outcome
         if case.user:
+            reached = [directory] if case.outsider else [directory, env.get("workdir")]
             staged, executable, outcome.skipped = stage_for_user(executable, case.user, temporary,
-                                                                 [directory, env.get("workdir")])
+                                                                 reached, case.groups)
             if outcome.skipped:
                 return outcome
         stdout_target = subprocess.PIPE
@@ -226,7 +230,7 @@ test -x "$PROGRAM" || { echo "cannot start $PROGRAM"; exit 1; }
 """
 
 
-def stage_for_user(executable: str, user: tuple, started_in: str, needed: list):
+def stage_for_user(executable: str, user: tuple, started_in: str, needed: list, groups=()):
     """Readies a run as another user (uid, gid); returns (a directory to
     remove afterwards, the program to start, why the run cannot be had).
 
@@ -245,7 +249,7 @@ def stage_for_user(executable: str, user: tuple, started_in: str, needed: list):
     uid, gid = user
     probe = subprocess.run(["/bin/sh", "-c", REACH_PROBE, "probe", *[p for p in needed if p]],
                            env={"PROGRAM": copy, "PATH": "/usr/bin:/bin"}, user=uid, group=gid,
-                           extra_groups=[gid], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           extra_groups=[gid, *groups], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            check=False)
     if probe.returncode != 0:
         why = probe.stdout.decode(errors="replace").strip() or "exit %d" % probe.returncode
@@ -269,7 +273,7 @@ def run_program(command: list, case: Case, directory: str, stdout_target):
     identity = {}
     if case.user:
         uid, gid = case.user
-        identity = {"user": uid, "group": gid, "extra_groups": [gid]}
+        identity = {"user": uid, "group": gid, "extra_groups": [gid, *case.groups]}
     if case.umask is not None:
         identity["umask"] = case.umask
     with subprocess.Popen(command, stdin=stdin, stdout=stdout_target, stderr=subprocess.PIPE,

@@ -76,14 +76,15 @@ def directory_holding(files):
 
 def input_put_as_help_shows(executable, files, windows):
     """latticecross's help shows how to put an input into the shared
-    directory; the two commands it shows are run as shown: with sh, or on
-    Windows with its command interpreter."""
+    directory; the commands it shows are run as shown: with sh (where they
+    run the program and show its answer too, all in one turn of the
+    directory), or on Windows with its command interpreter."""
     def prepare(directory):
         directory_holding(files)(directory)
         shown = subprocess.run(EMULATOR + [executable, "--help"], check=True,
                                stdout=subprocess.PIPE).stdout.decode()
         lines = shown.splitlines()
-        first = "  echo " if windows else "  printf "
+        first = "  echo " if windows else "  cd "
         start = next(i for i, line in enumerate(lines) if line.startswith(first))
         commands = lines[start:start + 2]
         # Never the input written in place: a run could read it half written.
@@ -92,9 +93,15 @@ def input_put_as_help_shows(executable, files, windows):
             for command in commands:  # typed one after the other
                 subprocess.run(EMULATOR + ["cmd", "/c", command.strip()], check=True,
                                stdout=subprocess.DEVNULL)
-        else:
-            subprocess.run(["sh", "-c", "\n".join(commands)], check=True)
+            return
+        path = os.path.dirname(os.path.abspath(executable)) + os.pathsep + os.environ["PATH"]
+        answer = subprocess.run(["sh", "-c", "\n".join(commands)], check=True,
+                                stdout=subprocess.PIPE, env=dict(os.environ, PATH=path)).stdout
+        assert answer == SHOWN_ANSWER, "the commands showed %r" % answer
     return prepare
+
+
+SHOWN_ANSWER = b"POINT      2.00000000      2.00000000\r\n"
 
 
 def cases(env):
@@ -159,6 +166,19 @@ def cases(env):
         # The argument is named byte for byte as it was given.
         table.append(case("refused non-ASCII", [b"-\xc3\xa9"], with_old, untouched,
                           stderr=usage_error(program, b"-\xc3\xa9"), exit=2))
+        # Audit: a line break or an escape sequence in the argument split the
+        # one line or reached the terminal. What a terminal would act on, or
+        # is no character, is shown escaped; a backslash is doubled.
+        table += [
+            case("refused %r, shown escaped" % given, [given], with_old, untouched,
+                 stderr=usage_error(program, shown), exit=2)
+            for given, shown in [
+                (b"-x\nlatticecross: fake", b"-x\\x0alatticecross: fake"),
+                (b"\x1b[2J\x1b]0;title\x07", b"\\x1b[2J\\x1b]0;title\\x07"),
+                (b"-\xc2\x9b31m \xff \x7f", b"-\\xc2\\x9b31m \\xff \\x7f"),
+                (b"a\\b", b"a\\\\b"),
+            ]
+        ]
     if program == "latticecross":
         # echo writes its blank before the redirection, and a Windows line end.
         shown_input = b"0 0 4 4 0 4 4 0 \r\n" if windows else b"0 0 4 4 0 4 4 0\n"

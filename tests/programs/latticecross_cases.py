@@ -11,11 +11,15 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
                    goes on in the directory it was started in.
   variant=absent   the same, for a `workdir` whose parent exists.
 """
+import errno
 import os
+import re
 import shutil
+import socket
 import stat
 import subprocess
 import sys
+import threading
 
 from blackbox import ABSENT, Case, io_report
 
@@ -153,7 +157,7 @@ def workdir_cases(workdir, no_unnamed_files=None):
         case("output.txt beyond the file size limit", b"0 0 2 0 0 1 2 1", code=101,
              old_output=OLD_OUTPUT, file_size_limit=0, expect_output=b""),
     ]
-    table += shared_directory_cases(workdir, prepare)
+    table += shared_directory_cases(workdir, prepare, no_unnamed_files)
     if no_unnamed_files:
         table += without_unnamed_files_cases(workdir, prepare, no_unnamed_files)
     return table
@@ -164,11 +168,12 @@ ANSWER_INPUT = b"4 0 0 0 2 0 6 0"
 ANSWER = b"SEGMENT 2 0 4 0\r\n"
 
 
-def shared_directory_cases(workdir, prepare):
+def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
     """The working directory is shared by a group: whatever a member plants
     there, a run never reads, creates or changes a file elsewhere, never
     waits on it, and takes its turn with the other runs."""
     output = os.path.join(workdir, "output.txt")
+    input_path = os.path.join(workdir, "input.txt")
 
     def planted(make, input_bytes=ANSWER_INPUT):
         """Puts `secret` in the directory the run starts in (outside the
@@ -214,14 +219,77 @@ def shared_directory_cases(workdir, prepare):
             assert not private_files(workdir), "private files left behind"
         return check
 
+    def groups_directory(started_in, group=MEMBER[1], mode=None):
+        """The directory is `group`'s, as the package makes it, with an old
+        answer and this run's input."""
+        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
+        os.chown(workdir, 0, group)
+        os.chmod(workdir, package_mode() if mode is None else mode)
+        os.chmod(os.path.dirname(workdir), 0o755)
+
+    def outsider_shut_out(_started_in):
+        # Whoever may open the directory may hold the lock the runs take
+        # turns by, and read every answer.
+        def as_outsider(command):
+            return subprocess.run(command, user=OUTSIDER[0], group=OUTSIDER[1],
+                                  extra_groups=[OUTSIDER[1]], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=10, check=False).returncode
+        assert as_outsider(["flock", "-n", workdir, "true"]) != 0, "an outsider took the lock"
+        assert as_outsider(["cat", output]) != 0, "an outsider read the answer"
+
+    def directorys_group(_started_in):
+        info = os.lstat(output)
+        assert info.st_gid == DIRECTORY_GROUP, "output.txt has group %d, not the directory's %d" % (
+            info.st_gid, DIRECTORY_GROUP)
+        assert stat.S_IMODE(info.st_mode) == 0o664, "output.txt has mode %o" % info.st_mode
+
+    def grows_while_read(started_in):
+        # A member put 1 MiB of blanks in place; once the run has checked
+        # its size (its first read is held back), the member makes it a
+        # terabyte, without using the disk.
+        prepare(b"")(started_in)
+        with open(input_path, "wb") as handle:
+            handle.truncate(INPUT_LIMIT)
+        threading.Timer(0.5, os.truncate, [input_path, 1 << 40]).start()
+
+    def grown(_started_in):
+        assert os.path.getsize(input_path) == 1 << 40, "input.txt did not grow during the run"
+
+    def busy(input_bytes=None, extra=None):
+        """Another run holds the directory for longer than the wait."""
+        def setup(started_in):
+            holding_lock(workdir, prepare, 6)(started_in)
+            os.remove(input_path)
+            if input_bytes is not None:
+                with open(input_path, "wb") as handle:
+                    handle.write(input_bytes)
+            if extra:
+                extra(workdir, None)
+        return setup
+
+    def unix_socket(name):
+        def make(w, _secret):
+            listener = socket.socket(socket.AF_UNIX)
+            listener.bind(os.path.join(w, name))
+            SOCKETS.append(listener)
+        return make
+
+    def no_private_files(_started_in):
+        assert not private_files(workdir), "private files left behind"
+
+    def publish_fails(name, wrapper, code):
+        # Audit: a run that could not publish its answer reported the
+        # failure but left the earlier run's whole answer, which looked
+        # current. The name is removed: that needs no space.
+        return Case(name, wrapper=wrapper, setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT),
+                    stdout=report(code), exit=1, expect_files={output: ABSENT},
+                    after=no_private_files)
+
     def other_member_wrote_last(_started_in):
         # Another member's run (umask 022) left output.txt and input.txt,
         # readable but not writable by the group; the directory is the
         # group's, as the package makes it.
-        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(_started_in)
-        os.chown(workdir, 0, MEMBER[1])
-        os.chmod(workdir, 0o2775)
-        os.chmod(os.path.dirname(workdir), 0o755)
+        groups_directory(_started_in)
         for name in ("input.txt", "output.txt"):
             os.chown(os.path.join(workdir, name), OTHER_MEMBER, MEMBER[1])
             os.chmod(os.path.join(workdir, name), 0o644)
@@ -276,7 +344,53 @@ def shared_directory_cases(workdir, prepare):
              expect_files={output: ANSWER}),
         Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
              stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
-    ]
+        # Audit: a run that did not get its turn went on to open input.txt,
+        # whose code replaced 32. It ends at once and opens nothing.
+        Case("a busy directory without input.txt is busy", setup=busy(),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+        Case("a busy directory with input.txt a named pipe is busy", setup=busy(extra=fifo("input.txt")),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+        # Audit: the package left the directory open to all, so an outsider
+        # could hold the runs' lock for ever and read every answer. The
+        # directory the package makes (its install script's mode) keeps
+        # them out: the run reports the failed change of directory.
+        # (The input it finds where it started tells that code; without one
+        # the open's own, 2, would replace it.)
+        Case("an outsider can neither run, lock nor read", user=OUTSIDER, outsider=True,
+             files={"input.txt": b"7 7 7 7 7 7 7 7"}, setup=groups_directory, stdout=report(5), exit=1,
+             expect_files={output: OLD_OUTPUT, "output.txt": ABSENT}, after=outsider_shut_out),
+        # Audit: without the set-group-ID bit the answer took the member's own
+        # group, whose other users could then rewrite it.
+        Case("the answer takes the directory's group without set-group-ID", user=MEMBER,
+             groups=(DIRECTORY_GROUP,),
+             setup=lambda d: groups_directory(d, group=DIRECTORY_GROUP, mode=0o770),
+             expect_files={output: ANSWER}, after=directorys_group),
+        # Audit: an input grown after its size was checked was read on for
+        # hours. No more than the bound is read: a byte past it is refused.
+        Case("input.txt grown past the bound while it is read", setup=grows_while_read,
+             wrapper=traced("read", "delay_enter=1500000:when=1", "-P", input_path),
+             stdout=report(5), exit=1, expect_files={output: ABSENT}, after=grown),
+        # Audit: a socket was reported as I/O error 1006.
+        refused("input.txt a socket", unix_socket("input.txt")),
+        # A failure after output.txt is made never leaves an earlier answer.
+        publish_fails("no space to link the answer in", traced("linkat", "error=ENOSPC"), 101),
+        publish_fails("the answer's rename fails", traced("?rename,?renameat,renameat2",
+                                                          "error=EIO"), 1000 + errno.EIO),
+        # Audit: an I/O error on the check that output.txt is the run's own
+        # was reported as a file in use.
+        publish_fails("the check of the published answer fails",
+                      traced("newfstatat", "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
+        # Audit: a run of a member who holds the directory's turn itself
+        # (flock(1) around the steps) waited for itself and gave up with 32.
+        # It runs inside the caller's turn.
+        Case("a run inside its caller's turn", wrapper=["flock", workdir],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
+        Case("a caller that holds no turn has the run wait its own",
+             wrapper=["sh", "-c", 'exec 7<"$0"; exec "$@"', workdir],
+             setup=holding_lock(workdir, prepare, 6), stdout=report(32), exit=1,
+             expect_files={output: OLD_OUTPUT}),
+    ] + ([publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
+         if no_unnamed_files else [])
 
 
 def without_unnamed_files_cases(workdir, prepare, no_unnamed_files):
@@ -335,9 +449,29 @@ def sparse_input(size):
 
 
 # A member of the directory's group, and another member, for the runs as
-# another user (root only).
+# another user (root only); a user of none of its groups; a group of the
+# directory that is not its members' own.
 MEMBER = (65534, 65534)
 OTHER_MEMBER = 1
+OUTSIDER = (1, 1)
+DIRECTORY_GROUP = 4242
+
+SOCKETS = []  # sockets bound in the directory, kept open for the run
+
+
+def package_mode():
+    """The mode that the package's install script gives the directory."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                          "postinst.in")
+    with open(script) as handle:
+        return int(re.search(r'chmod (\d+) "\$DPKG_ROOT\$workdir"', handle.read()).group(1), 8)
+
+
+def traced(syscalls, action, *more):
+    """A wrapper that makes `syscalls` of the run do `action` (strace's
+    fault injection). LeakSanitizer cannot work under a tracer."""
+    return ["strace", "-f", "-qq", "-o", "/dev/null", *more, "-e", "trace=" + syscalls,
+            "-e", "inject=%s:%s" % (syscalls, action), "-E", "ASAN_OPTIONS=detect_leaks=0"]
 
 
 def holding_lock(workdir, prepare, seconds):

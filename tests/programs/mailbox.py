@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs of latticecross at the same moment never tear an answer.
+"""Runs of latticecross at the same moment never tear an answer, and a
+member who follows the program's help reads its own answer.
 
 usage: mailbox.py EXECUTABLE WORKDIR [RUNS]
 
@@ -8,6 +9,11 @@ its input in place (a new file renamed over input.txt), run, and read
 output.txt. Every answer file they see, after a run that ended with exit 0,
 must be one whole answer of the two inputs, never a mix of two answers.
 A run that wine loses (lost_run.py) is run once more, and said so.
+
+Then, on Linux, the two members take OWN_ROUNDS rounds each at once with
+the commands that `latticecross --help` shows (the recipe README and the
+manual page show too): write, rename, run and read in one turn of the
+directory. Every answer each one reads must be the answer to its own input.
 """
 import os
 import shlex
@@ -50,6 +56,32 @@ def member(executable, workdir, given, runs, seen, problems):
         seen.add(answer)
 
 
+OWN_ROUNDS = 15
+HELP_INPUT = "0 0 4 4 0 4 4 0"  # the input in the commands that help shows
+
+
+def recipe(executable):
+    """The commands of the help's example, as one script for sh."""
+    shown = subprocess.run([executable, "--help"], check=True, stdout=subprocess.PIPE)
+    lines = shown.stdout.decode().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
+    script = "\n".join(lines[start:start + 2])
+    assert HELP_INPUT in script and "flock" in script, script
+    return script
+
+
+def own_answers(executable, script, given, problems):
+    path = os.path.dirname(os.path.abspath(executable)) + os.pathsep + os.environ["PATH"]
+    mine = script.replace(HELP_INPUT, given.decode())
+    for _ in range(OWN_ROUNDS):
+        result = subprocess.run(["sh", "-c", mine], capture_output=True, timeout=60, check=False,
+                                env=dict(os.environ, PATH=path))
+        if result.returncode != 0:
+            problems.append("exit %d: %r %r" % (result.returncode, result.stdout, result.stderr))
+        elif result.stdout != INPUTS[given]:
+            problems.append("for %r read %r, not its own answer" % (given, result.stdout))
+
+
 def main() -> int:
     wine_skips.skip_whole_test()
     executable, workdir = sys.argv[1], sys.argv[2]
@@ -67,7 +99,20 @@ def main() -> int:
     for problem in problems[:10]:
         print("FAIL " + problem)
     print("%d runs, %d problems, answers seen: %r" % (2 * runs, len(problems), sorted(seen)))
-    return 1 if problems else 0
+    if EMULATOR:
+        print("own answers: not tried under an emulator, which runs only the program itself")
+        return 1 if problems else 0
+    script, own_problems = recipe(executable), []
+    members = [threading.Thread(target=own_answers, args=(executable, script, given, own_problems))
+               for given in INPUTS]
+    for thread in members:
+        thread.start()
+    for thread in members:
+        thread.join()
+    for problem in own_problems[:10]:
+        print("FAIL " + problem)
+    print("%d rounds with help's commands, %d problems" % (2 * OWN_ROUNDS, len(own_problems)))
+    return 1 if problems or own_problems else 0
 
 
 if __name__ == "__main__":

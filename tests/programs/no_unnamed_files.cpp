@@ -1,7 +1,8 @@
 // Runs a program on a host whose file systems have no unnamed files: every
-// open with O_TMPFILE fails as on a file system without them (EOPNOTSUPP).
+// open with O_TMPFILE fails as on a file system without them (EOPNOTSUPP),
+// or, with --full, as on a full one (ENOSPC: no space, or no inode left).
 //
-// usage: no_unnamed_files PROGRAM [ARGUMENT ...]
+// usage: no_unnamed_files [--full] PROGRAM [ARGUMENT ...]
 //
 // The filter is installed in this process and kept across the exec, so the
 // program meets it from its first open on.
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -38,8 +40,14 @@ constexpr unsigned kArgumentLow(int index) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  int error = EOPNOTSUPP;
+  if (argc > 1 && std::strcmp(argv[1], "--full") == 0) {
+    error = ENOSPC;
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    (void)std::fputs("usage: no_unnamed_files PROGRAM [ARGUMENT ...]\n", stderr);
+    (void)std::fputs("usage: no_unnamed_files [--full] PROGRAM [ARGUMENT ...]\n", stderr);
     return 2;
   }
   // openat(dirfd, path, flags, mode): the flags are its third argument.
@@ -52,7 +60,7 @@ int main(int argc, char* argv[]) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kArgumentLow(2)),
       BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
