@@ -245,15 +245,17 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
 
     def grows_while_read(started_in):
         # A member put 1 MiB of blanks in place; once the run has checked
-        # its size (its first read is held back), the member makes it a
-        # terabyte, without using the disk.
+        # its size (its first read is held back), the member makes it
+        # larger, without using the disk. (Twice the bound shows it; the
+        # audit's terabyte would only make a run without the bound outlast
+        # the test.)
         prepare(b"")(started_in)
         with open(input_path, "wb") as handle:
             handle.truncate(INPUT_LIMIT)
-        threading.Timer(0.5, os.truncate, [input_path, 1 << 40]).start()
+        threading.Timer(0.5, os.truncate, [input_path, 2 * INPUT_LIMIT]).start()
 
     def grown(_started_in):
-        assert os.path.getsize(input_path) == 1 << 40, "input.txt did not grow during the run"
+        assert os.path.getsize(input_path) == 2 * INPUT_LIMIT, "input.txt did not grow in the run"
 
     def busy(input_bytes=None, extra=None):
         """Another run holds the directory for longer than the wait."""
