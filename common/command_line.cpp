@@ -74,7 +74,10 @@ int answered(bool written, const ProgramAbout& about) {
 // the C1 controls, U+0080 to U+009F); otherwise 0.
 std::size_t shownCharacterLength(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead >= 0xf0 && lead < 0xf5 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+  const std::size_t length = lead >= 0xf0 && lead < 0xf5 ? 4
+                             : lead >= 0xe0              ? 3
+                             : lead >= 0xc2              ? 2
+                                                         : 0;
   if (length == 0 || length > text.size()) return 0;
   unsigned codePoint = lead & (0x7f >> length);
   for (std::size_t at = 1; at < length; ++at) {

@@ -83,7 +83,8 @@ constexpr FixedText<4 * N + 64> shellWord(const std::array<char, N>& path,
     word.append("\"");
   } else {
     word.append("'");
-    for (const char c : text) word.append(c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1));
+    for (const char c : text)
+      word.append(c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1));
     word.append("'");
     word.append(suffix);
   }

@@ -98,8 +98,8 @@ PrivateFile createPrivate(const char* name);
 // that name (a link is replaced, not followed), makes it replaceable by the
 // directory's group and closes it. It belongs to the directory's group from
 // its creation, whatever the caller's own group and whether or not the
-// directory passes its group on (createPrivate fails where it cannot). Returns 0 or the I/O code; the handle is
-// closed either way.
+// directory passes its group on (createPrivate fails where it cannot).
+// Returns 0 or the I/O code; the handle is closed either way.
 int publish(PrivateFile& file, const char* name);
 
 // Removes the private files for `name` that runs killed before publishing

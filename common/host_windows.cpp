@@ -161,8 +161,8 @@ int renameOpenFile(HANDLE handle, const char* name) {
   if (!target.valid()) return ioCodeForError(kNameTooLong);
   const std::size_t characters = wcslen(target.get());
   // The structure ends in the name, which runs past its declared end.
-  alignas(FILE_RENAME_INFO) unsigned char room[sizeof(FILE_RENAME_INFO) +
-                                               kPathCapacity * sizeof(wchar_t)];
+  alignas(FILE_RENAME_INFO) unsigned char
+      room[sizeof(FILE_RENAME_INFO) + kPathCapacity * sizeof(wchar_t)];
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room);
   rename->ReplaceIfExists = TRUE;
   rename->RootDirectory = nullptr;
@@ -307,7 +307,8 @@ int publish(PrivateFile& file, const char* name) {
 // under wine, one whose run was killed at all): those are swept as on Linux.
 void removeStrayPrivateFiles(const char* name) {
   char pattern[kPathCapacity];
-  if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) >= static_cast<int>(sizeof pattern))
+  if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) >=
+      static_cast<int>(sizeof pattern))
     return;
   const WidePath widePattern(pattern);
   if (!widePattern.valid()) return;

@@ -43,8 +43,16 @@ constexpr auto kDirectoryWord = text::shellWord(kShownDirectory);
 constexpr auto kOwnInputWord = text::shellWord(kShownDirectory, "\\.in.%USERNAME%");
 constexpr auto kInputWord = text::shellWord(kShownDirectory, "\\input.txt");
 constexpr std::string_view kWindowsSteps[] = {
-    kWhat, kDirectory,           kShared, "  echo 0 0 4 4 0 4 4 0 > ", kOwnInputWord.view(),
-    "\n  move /y ", kOwnInputWord.view(), " ", kInputWord.view(), "\n",
+    kWhat,
+    kDirectory,
+    kShared,
+    "  echo 0 0 4 4 0 4 4 0 > ",
+    kOwnInputWord.view(),
+    "\n  move /y ",
+    kOwnInputWord.view(),
+    " ",
+    kInputWord.view(),
+    "\n",
 };
 constexpr std::string_view kLinuxSteps[] = {
     kWhat,
