@@ -67,15 +67,18 @@ BY_NAME = {
             "directory of that name is refused, as any name that is not a plain file is",
         "a .lock planted as a named pipe":
             "a named pipe in a directory exists only on the Linux side of wine",
-        "a killed run's private file is removed":
-            "on Windows the system deletes a private answer file with the run that made it, "
-            "killed or not: no such stray can arise, and a file of that name is a member's own",
         "output.txt a named pipe":
             "a named pipe in a directory exists only on the Linux side of wine",
         "the answer replaces output.txt readable by all, whatever the umask":
             "file modes are POSIX's; on Windows the directory's inherited permissions decide",
         "a run gives up on a directory held too long":
             "the test holds the lock with flock(2), which wine's LockFileEx does not see",
+        "a busy directory without input.txt is busy":
+            "the test holds the lock with flock(2), which wine's LockFileEx does not see",
+        "a busy directory with input.txt a named pipe is busy":
+            "the test holds the lock with flock(2), which wine's LockFileEx does not see",
+        "input.txt a socket":
+            "a socket in a directory exists only on the Linux side of wine",
     },
 }
 
