@@ -14,6 +14,7 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
 import errno
 import os
 import re
+import shlex
 import shutil
 import socket
 import stat
@@ -21,7 +22,7 @@ import subprocess
 import sys
 import threading
 
-from blackbox import ABSENT, Case, io_report
+from blackbox import ABSENT, Case, Pattern, io_report
 
 MODULE = "latticecross"
 MIN = b"-2147483648"
@@ -497,7 +498,7 @@ def holding_lock(workdir, prepare, seconds):
 HOLDERS = []  # lock holders still running; they end by themselves
 
 
-def missing_workdir_cases(workdir, parent_exists):
+def missing_workdir_cases(workdir, parent_exists, executable):
     parent = os.path.dirname(workdir)
 
     def check_missing(_started_in):
@@ -510,19 +511,35 @@ def missing_workdir_cases(workdir, parent_exists):
         return Case(name, files=files, setup=check_missing, stdout=report(code), exit=1,
                     expect_files={"output.txt": ABSENT, workdir: ABSENT})
 
-    return [
+    def quoted_in_help(_started_in):
+        # The directory in the commands that help shows is one word of the
+        # shell, whatever characters its name holds.
+        shown = subprocess.run([executable, "--help"], check=True,
+                               stdout=subprocess.PIPE).stdout.decode()
+        lines = shown.splitlines()
+        start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
+        words = shlex.split("\n".join(lines[start:start + 2]))
+        assert words[1] == workdir, "help's cd names %r, not %r" % (words[1], workdir)
+
+    table = [
         # input.txt opens in the unchanged directory: the directory's code.
         case("missing working directory", {"input.txt": b"0 0 2 2 0 0 2 2"}, 3),
         # The open fails too: its code replaces the directory's.
         case("missing working directory and input.txt", {}, 2),
         case("missing working directory, input.txt a directory", {"input.txt/x": b""}, 5),
     ]
+    if not parent_exists and not executable.endswith(".exe"):
+        # Audit: help showed the directory unquoted, so its commands ran
+        # whatever a name such as "$(id)" said (this build's has one).
+        table.append(Case("help quotes the working directory", args=["--help"],
+                          stdout=Pattern(rb"Usage: .*"), after=quoted_in_help))
+    return table
 
 
 def cases(env):
     if env.get("variant") == "missing":
-        return missing_workdir_cases(env["workdir"], parent_exists=False)
+        return missing_workdir_cases(env["workdir"], False, env["executable"])
     if env.get("variant") == "absent":
         # Audit: a missing directory below an existing parent gave code 2.
-        return missing_workdir_cases(env["workdir"], parent_exists=True)
+        return missing_workdir_cases(env["workdir"], True, env["executable"])
     return workdir_cases(env["workdir"], env.get("no_unnamed_files"))
