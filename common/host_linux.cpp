@@ -322,10 +322,8 @@ int publish(PrivateFile& file, const char* name) {
     // holds another file was taken over.
     struct stat published {};
     struct stat own {};
-    if (::lstat(name, &published) != 0) {
+    if (::lstat(name, &published) != 0 || ::fstat(fd(file.handle), &own) != 0) {
       code = errno == ENOENT ? kFileInUse : ioCodeForError(errno);
-    } else if (::fstat(fd(file.handle), &own) != 0) {
-      code = ioCodeForError(errno);
     } else if (published.st_dev != own.st_dev || published.st_ino != own.st_ino) {
       code = kFileInUse;
     } else if (::fchmod(fd(file.handle), kSharedFileMode) != 0) {

@@ -54,14 +54,12 @@ constexpr std::string_view kWindowsSteps[] = {
     kInputWord.view(),
     "\n",
 };
-constexpr std::string_view kLinuxSteps[] = {
-    kWhat,
-    kDirectory,
-    kShared,
-    "  cd ",
-    kDirectoryWord.view(),
+// In the directory, all in one turn of it: write, rename, run, read.
+constexpr std::string_view kInOneTurn =
     " && flock . sh -c 'printf \"0 0 4 4 0 4 4 0\\n\" > .in.$$ &&\n"
-    "    mv -f .in.$$ input.txt && latticecross && cat output.txt'\n",
+    "    mv -f .in.$$ input.txt && latticecross && cat output.txt'\n";
+constexpr std::string_view kLinuxSteps[] = {
+    kWhat, kDirectory, kShared, "  cd ", kDirectoryWord.view(), kInOneTurn,
 };
 constexpr std::span<const std::string_view> kDescription =
     text::kWindowsHost ? std::span<const std::string_view>(kWindowsSteps)
