@@ -518,7 +518,10 @@ def missing_workdir_cases(workdir, parent_exists, executable):
                                stdout=subprocess.PIPE).stdout.decode()
         lines = shown.splitlines()
         start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
-        words = shlex.split("\n".join(lines[start:start + 2]))
+        try:
+            words = shlex.split("\n".join(lines[start:start + 2]))
+        except ValueError as unquoted:
+            raise AssertionError("help's commands do not parse: %s" % unquoted) from None
         assert words[1] == workdir, "help's cd names %r, not %r" % (words[1], workdir)
 
     table = [
