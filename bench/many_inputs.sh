@@ -64,9 +64,10 @@ done
 rate "primesplit, xargs -P$jobs" xargs -P "$jobs" -n 1 sh -c 'echo "$(printf %s "$1" | primesplit)"' sh <primesplit.txt
 
 # latticecross: the test build's directory, one input at a time.
-latticecross=$build/latticecross/latticecross_test_workdir/latticecross
+latticecross=$build/tests/programs/latticecross_test_workdir/latticecross
 if [[ -x $latticecross ]]; then
-  dir=$(sed -n 's/.*"\(\/.*\)".*/\1/p' "$build/latticecross/latticecross_test_workdir-include/work_directory.h" | head -1)
+  dir=$(sed -n 's/.*"\(\/.*\)".*/\1/p' \
+    "$build/tests/programs/latticecross_test_workdir-work_directory.cpp" | head -1)
   mkdir -p "$dir"
   loop_latticecross() {
     while IFS= read -r line; do
