@@ -1,5 +1,6 @@
 #include "host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,20 @@ TEST_F(HostFiles, NamedFilesNeverTakeAStandardHandle) {
   EXPECT_GE(opened.handle, 3);
   EXPECT_EQ(text::host::closeHandle(created.handle), 0);
   EXPECT_EQ(text::host::closeHandle(opened.handle), 0);
+}
+
+TEST_F(HostFiles, AnInheritedHandleOnTheLockedDirectoryIsFound) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const text::host::OpenResult lock = text::host::openTurnLock();
+  ASSERT_EQ(lock.code, 0);
+  // The lock's own handle is not an inherited one.
+  EXPECT_EQ(text::host::inheritedHandleOn(lock.handle), text::host::kNoHandle);
+  // One open on the same directory by another name, as a caller's flock(1) leaves it.
+  const int callers = open((directory_ + "/.").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(callers, 0);
+  EXPECT_EQ(text::host::inheritedHandleOn(lock.handle), callers);
+  close(callers);
+  EXPECT_EQ(text::host::closeHandle(lock.handle), 0);
 }
 
 }  // namespace

@@ -244,3 +244,34 @@ TEST_F(StreamTest, FullDeviceFailsTheStatementThatFlushes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under an input limit no more than the limit is read, whatever the file's
+// size when it was opened: a file grown since ends the read with code 5
+// after the limit's bytes, and one larger at its open is refused unread.
+TEST_F(StreamTest, AnInputLimitBoundsWhatIsRead) {
+  constexpr long long kLimit = 3000;  // more than one read-ahead block
+  text::setFileRule(text::host::FileRule::sharedDirectory, kLimit);
+  text::TextStream& in = inputFrom(std::string(kLimit, ' '));
+  writeFile("input.txt", std::string(kLimit + 1, ' '));  // grown after the open
+  char token[32];
+  EXPECT_EQ(text::readToken(in, token, sizeof token), 0u);
+  EXPECT_EQ(text::takeIoError(), 5);
+
+  text::close(in);
+  (void)text::takeIoError();
+  text::openRead(in);
+  EXPECT_EQ(text::takeIoError(), 5);
+  EXPECT_EQ(in.mode, text::StreamMode::closed);
+
+  writeFile("input.txt", std::string(kLimit - 1, ' ') + "7");
+  text::openRead(in);
+  ASSERT_EQ(text::takeIoError(), 0);
+  EXPECT_EQ(text::readToken(in, token, sizeof token), 1u);
+  EXPECT_EQ(token[0], '7');
+  EXPECT_EQ(text::readToken(in, token, sizeof token), 0u);
+  EXPECT_EQ(text::takeIoError(), 0);
+}
+
+}  // namespace
