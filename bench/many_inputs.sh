@@ -3,8 +3,9 @@
 # Throughput of docs/many-inputs.md's recipes: COUNT seeded inputs (10000)
 # per program, answered with GNU parallel, JOBS jobs at a time (the number
 # of cores), and by the same loop as one job for comparison. Prints inputs
-# per second. latticecross runs one input at a time in the directory
-# of BUILD_DIR's test build (write, rename, run, read), as its recipe does.
+# per second. latticecross runs one input at a time in the directory of
+# BUILD_DIR's test build (write, rename, run, read in one flock turn), as
+# its recipe does.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 count=${2:-10000}
@@ -63,17 +64,17 @@ for way in recipe alone; do
 done
 rate "primesplit, xargs -P$jobs" xargs -P "$jobs" -n 1 sh -c 'echo "$(printf %s "$1" | primesplit)"' sh <primesplit.txt
 
-# latticecross: the test build's directory, one input at a time.
-latticecross=$build/tests/programs/latticecross_test_workdir/latticecross
-if [[ -x $latticecross ]]; then
-  dir=$(sed -n 's/.*"\(\/.*\)".*/\1/p' \
-    "$build/tests/programs/latticecross_test_workdir-work_directory.cpp" | head -1)
+# latticecross: the test build's directory, one input at a time, each in one
+# flock turn of the directory (the recipe).
+test_build=$build/tests/programs/latticecross_test_workdir
+if [[ -x $test_build/latticecross ]]; then
+  dir=$(sed -n 's/.*"\(\/.*\)".*/\1/p' "$test_build-work_directory.cpp" | head -1)
   mkdir -p "$dir"
+  ln -s "$test_build/latticecross" "$work/bin/latticecross"
   loop_latticecross() {
-    while IFS= read -r line; do
-      printf '%s\n' "$line" >"$dir/.in.$$" && mv -f "$dir/.in.$$" "$dir/input.txt" &&
-        "$latticecross" && cat "$dir/output.txt"
+    while read -r line; do
+      flock "$dir" sh -c 'cd "$0" && echo "$1" > .in.$$ && mv -f .in.$$ input.txt && latticecross && cat output.txt' "$dir" "$line"
     done <segcross.txt
   }
-  rate "latticecross, one after another" loop_latticecross
+  rate "latticecross, flock turns" loop_latticecross
 fi
