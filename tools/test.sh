@@ -6,10 +6,13 @@
 #      console, documentation examples, manual pages, Debian package);
 #   3. the aarch64 build: its tests under qemu, then the same inputs against
 #      the x86-64 build (tests/programs/differential.py);
-#   4. the Windows build: its tests under wine (the zip included), then the
+#   4. Debian's other release architectures (i386, armhf, ppc64el, s390x,
+#      riscv64): the six programs only, each against the x86-64 build
+#      (tools/ports.sh runs their whole suites);
+#   5. the Windows build: its tests under wine (the zip included), then the
 #      same against the x86-64 build;
-#   5. the format gate and the static analysis (clang-tidy, cppcheck);
-#   6. the fuzz build: every target briefly (tools/fuzz.sh smoke).
+#   6. the format gate and the static analysis (clang-tidy, cppcheck);
+#   7. the fuzz build: every target briefly (tools/fuzz.sh smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -29,6 +32,24 @@ ctest --preset aarch64 -j "$jobs"
 echo "== x86-64 against aarch64 under qemu: the same bytes, exit codes and files"
 python3 tests/programs/differential.py build/release build/aarch64 \
   --emulator "qemu-aarch64 -L /usr/aarch64-linux-gnu" --jobs "$jobs"
+
+# The other ports: the programs' answers against x86-64's, under qemu (i386
+# natively). Their whole suites under emulation would take longer than this
+# command may; tools/ports.sh runs them. riscv64 and s390x first build GMP
+# and MPFR from Debian's sources (tools/port-libraries.sh).
+programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroots)
+for port in i386 armhf ppc64el s390x riscv64; do
+  port_start=$SECONDS
+  echo "== $port: the six programs against x86-64"
+  case $port in s390x | riscv64) tools/port-libraries.sh "$port-linux-gnu" ;; esac
+  cmake --preset "$port" >/dev/null
+  cmake --build --preset "$port" -j "$jobs" --target "${programs[@]}"
+  emulator=""
+  [[ -e build/$port/emulator.txt ]] && emulator=$(cat "build/$port/emulator.txt")
+  python3 tests/programs/differential.py build/release "build/$port" \
+    --emulator "$emulator" --count 200 --jobs "$jobs"
+  echo "== $port stage: $((SECONDS - port_start)) s"
+done
 
 echo "== windows under wine: build and test (the zip included)"
 windows_start=$SECONDS

@@ -1,19 +1,18 @@
 #!/usr/bin/env python3
-"""Runs the programs that compute with reals on seeded generated inputs in two
-builds and compares everything a run leaves: standard output, standard
-error, exit code and the files it writes. The report's code location is
-masked.
+"""Runs the six programs on seeded generated inputs in two builds and compares
+everything a run leaves: standard output, standard error, exit code and the
+files it writes. The report's code location is masked.
 
 usage: differential.py REFERENCE_BUILD OTHER_BUILD [--emulator "CMD ARGS"]
                        [--count N] [--seed S] [--jobs J]
 
-The other build's programs run under the emulator when one is given (an
-aarch64 build under qemu-aarch64, a Windows build under wine). Each program
-gets N inputs (default 1000): fixed rows that once told a wrong port apart or
-that end in a report, then generated groups. A Windows program's reports name
-its file with ".exe": that is the one difference allowed beside the location.
-A run that wine loses (lost_run.py) is run once more, and said so; a row
-that differs otherwise fails at once.
+The other build's programs run under the emulator when one is given (a
+cross build under qemu, a Windows build under wine). Each program gets N
+inputs (default 1000): fixed rows that once told a wrong port apart or that
+end in a report, then generated groups. A Windows program's reports name its
+file with ".exe": that is the one difference allowed beside the location.
+A run that the emulator loses (lost_run.py) is run once more, and said so;
+lost again, or differing in any other way, the row fails.
 """
 import argparse
 import concurrent.futures
@@ -26,6 +25,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import lost_run
 
@@ -137,11 +137,100 @@ def quadroots_inputs(rng, count):
     return rows
 
 
+def gridfill_inputs(rng, count):
+    """Whole input files: matrices with unknown cells whose sums can be met,
+    sums that cannot, known cells beyond the sums, the size limits, and
+    reports. The numbers come in every integer form, over any lines."""
+    rows = [b"2 2 3 3 3 3 1 -1 -1 1", b"2 2 1 1 1 1 -1 -1 -1 0", b"0 2 3 -1",
+            b"1 1 5 5 3", b"2 3 $10 0x8 4 4 16 -2 -1 -1 -1 -1 -1",
+            # Reports: a malformed number, one beyond 32 bits, no cells.
+            b"2 2 1 1 1 1 -1 x -1 -1", b"1 1 2147483648 1 -1", b"3 3 1 1 1"]
+    forms = [str, lambda v: ("$%X" % v) if v >= 0 else str(v), lambda v: ("0x%x" % v) if v >= 0 else str(v),
+             lambda v: ("+%d" % v) if v >= 0 else str(v), lambda v: "00" + str(v) if v >= 0 else str(v)]
+    while len(rows) < count:
+        kind = len(rows) % 4
+        if kind == 3:
+            n, m = rng.choice([(200, 1), (1, 200), (126, 127), (rng.randint(10, 40), rng.randint(10, 40))])
+        else:
+            n, m = rng.randint(0, 7), rng.randint(0, 7)
+        # A full matrix, its sums, then unknown cells.
+        full = [[rng.choice([0, 1, 2, rng.randint(0, 1000), rng.randint(0, 10**6)]) for _ in range(m)]
+                for _ in range(n)]
+        row_sums = [sum(r) for r in full]
+        col_sums = [sum(full[i][j] for i in range(n)) for j in range(m)]
+        if kind == 1:
+            # Sums the flow cannot meet, or that known cells already exceed.
+            row_sums = [s + rng.randint(-3, 3) for s in row_sums]
+            col_sums = [s + rng.randint(-3, 3) for s in col_sums]
+        if kind == 2 and n and m:
+            # Known negative cells and sums near the 32-bit range.
+            i, j = rng.randrange(n), rng.randrange(m)
+            full[i][j] = -rng.randint(2, 100)
+            row_sums[i] = rng.choice([row_sums[i], 2**31 - 1])
+        unknown = rng.random()
+        cells = [-1 if rng.random() < unknown else v for r in full for v in r]
+        numbers = [n, m] + row_sums + col_sums + cells
+        form = rng.choice(forms)
+        text = []
+        for v in numbers:
+            text.append(form(v) if v >= 0 or form is str else str(v))
+            text.append(rng.choice([" ", " ", "\r\n", "\t", "  \n"]))
+        rows.append("".join(text).encode())
+    return rows
+
+
+def primesplit_inputs(rng, count):
+    """One integer each: full-range values, products of primes near the
+    divisor's limit (46341), small composites, powers, the integer forms, and
+    reports."""
+    rows = [b"2147483647", b"2147395600", b"-2147483648", b"1", b"0", b"", b"$FFFFFFFF", b"0x1f",
+            b"2147483648", b"abc", b"12 34", b"\x1a91"]
+    near_limit = [46337, 46349, 46327, 46309, 65521, 65519]
+    while len(rows) < count:
+        kind = len(rows) % 5
+        if kind == 0:
+            v = rng.randint(-2**31, 2**31 - 1)
+        elif kind == 1:
+            p, q = rng.choice(near_limit), rng.choice(near_limit)
+            v = p * q if p * q < 2**31 else p * rng.randint(2, 46000)
+        elif kind == 2:
+            v = 1
+            while True:
+                factor = rng.choice([2, 3, 5, 7, 11, 13, 9973, rng.randint(2, 1000)])
+                if v * factor >= 2**31:
+                    break
+                v *= factor
+        elif kind == 3:
+            v = rng.randint(0, 2**31 - 1)
+            rows.append(rng.choice(["$%X", "0x%x", "+%d", "000%d", "x%x"]).__mod__(v).encode())
+            continue
+        else:
+            rows.append(rng.choice([b"-", b"+", b"1.5", b"1e3", b"0x", b"4294967296", b"9" * 33,
+                                    b"12abc", b"-2147483649"]))
+            continue
+        rows.append(str(v).encode())
+    return rows
+
+
 # ---------------------------------------------------------------- runs
 
-def run_in_directory(command, directory, stdin, files, workdir=None):
+def snapshot(place):
+    """The names and contents of the files in a directory."""
+    found = {}
+    for name in sorted(os.listdir(place)):
+        path = os.path.join(place, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as handle:
+                found[name] = handle.read()
+        else:
+            found[name] = None
+    return found
+
+
+def run_in_directory(command, directory, stdin, files, workdir=None, emulated=False):
     """Runs one program; returns everything the run leaves."""
     place = workdir or directory
+    what = "%s on %r" % (os.path.basename(command[-1]), stdin or files)
     for attempt in range(2):
         for name in ("input.txt", "output.txt"):
             path = os.path.join(place, name)
@@ -150,13 +239,18 @@ def run_in_directory(command, directory, stdin, files, workdir=None):
         for name, content in files.items():
             with open(os.path.join(place, name), "wb") as handle:
                 handle.write(content)
+        before = snapshot(place)
         result = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                cwd=directory, timeout=60)
-        if attempt == 0 and lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr):
-            print(lost_run.describe("%s on %r" % (os.path.basename(command[-1]), stdin or files),
-                                    result.stderr), flush=True)
-            continue
-        break
+                                cwd=directory, timeout=120)
+        lost = emulated and lost_run.lost_to_emulator(result.returncode, result.stdout, result.stderr,
+                                                      snapshot(place) != before)
+        if not lost:
+            break
+        if attempt == 0:
+            print(lost_run.describe(what, result.stderr), flush=True)
+        else:
+            print("the emulator lost the run of %s a second time: the row fails" % what, flush=True)
+            return ("lost twice", result.stderr, result.returncode, None)
     output = os.path.join(place, "output.txt")
     written = None
     if os.path.exists(output):
@@ -199,6 +293,8 @@ def program_runs(name, inputs):
     for row in inputs:
         if name == "segcross":
             runs.append((b"", {"input.txt": row + b"\r\n"}, "segcross/segcross", False))
+        elif name == "gridfill":
+            runs.append((b"", {"input.txt": row}, "gridfill/gridfill", False))
         elif name == "latticecross":
             numbers = row.split()
             text = b" ".join(numbers[:4]) + b"\r\n" + b" ".join(numbers[4:]) + b"\r\n"
@@ -220,7 +316,8 @@ def compare(name, inputs, reference, other, jobs):
             workdir = build.latticecross_workdir() if in_workdir else None
             if workdir:
                 os.makedirs(workdir, exist_ok=True)
-            return run_in_directory(build.command(executable), directory, stdin, files, workdir)
+            return run_in_directory(build.command(executable), directory, stdin, files, workdir,
+                                    emulated=bool(build.emulator))
         finally:
             shutil.rmtree(directory, ignore_errors=True)
 
@@ -257,15 +354,19 @@ def main():
         "latticecross": segment_inputs(random.Random(options.seed + 1), options.count, segcross_fixtures),
         "trikind": trikind_inputs(random.Random(options.seed + 2), options.count),
         "quadroots": quadroots_inputs(random.Random(options.seed + 3), options.count),
+        "gridfill": gridfill_inputs(random.Random(options.seed + 4), options.count),
+        "primesplit": primesplit_inputs(random.Random(options.seed + 5), options.count),
     }
     passed = failed = 0
     for name, inputs in generated.items():
+        start = time.monotonic()
         failures = compare(name, inputs, reference, other, options.jobs)
         for failure in failures[:10]:
             print(failure)
         failed += len(failures)
         passed += len(inputs) - len(failures)
-        print("%s: %d inputs, %d differ" % (name, len(inputs), len(failures)), flush=True)
+        print("%s: %d inputs, %d differ (%.0f s)" % (name, len(inputs), len(failures),
+                                                     time.monotonic() - start), flush=True)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

@@ -10,6 +10,14 @@ Such a run says nothing about the program, so the scripts that start a
 program under the emulator run it once more, and print that they did. Any
 other result, however rare, stands: a fault of our own that shows once in a
 while must fail the test, not pass on a second try.
+
+None of the programs ever ends with exit code 1 silently: every failure
+writes a report, to standard error or, where that is closed, to a file. So
+a run under an emulator (wine or qemu)
+that ends with 1, wrote no byte to standard output, nothing to standard
+error but the emulator's own lines, and touched no file, was lost by the
+emulator, whatever the emulator says about it (lost_to_emulator). A second
+loss of the same run is a failure.
 """
 import re
 
@@ -23,6 +31,26 @@ def lost_to_wine(returncode, stdout, stderr) -> bool:
             and SIGNATURE.fullmatch(stderr) is not None)
 
 
+# Lines that wine writes on its own: its client's errors and its debug
+# channels' messages ("0024:err:module:...").
+WINE_LINE = re.compile(rb"(wine[^\n]*|[0-9a-f]{4}:(?:err|fixme|warn|trace):[^\n]*)(\n|$)")
+
+
+def lost_to_emulator(returncode, stdout, stderr, touched) -> bool:
+    """Whether a finished run under an emulator was lost by it: exit 1, no
+    output, no file touched, and on standard error nothing or only the
+    emulator's own lines."""
+    if returncode != 1 or stdout or touched or stderr is None:
+        return False
+    rest = stderr
+    while rest:
+        line = WINE_LINE.match(rest)
+        if line is None or not line.group(0):
+            return False
+        rest = rest[line.end():]
+    return True
+
+
 def describe(what, stderr) -> str:
-    return "wine lost the run of %s (exit 1, no output, standard error %r): running it once more" % (
+    return "the emulator lost the run of %s (exit 1, no output, standard error %r): running it once more" % (
         what, stderr)

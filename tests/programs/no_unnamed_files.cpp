@@ -25,6 +25,16 @@ namespace {
 constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
+#elif defined(__i386__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_I386;
+#elif defined(__arm__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_ARM;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned kArchitecture = AUDIT_ARCH_PPC64LE;
+#elif defined(__s390x__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_S390X;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr unsigned kArchitecture = AUDIT_ARCH_RISCV64;
 #else
 // cppcheck-suppress preprocessorErrorDirective
 #error "no seccomp architecture for this machine"

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace exact {
@@ -65,11 +64,11 @@ Binary roundToExtended(bool negative, const mpz_class& significand, long exponen
 }
 
 Binary fromExtended(text::Extended x) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::uint64_t bits;
-  std::memcpy(&bits, bytes, sizeof bits);
-  const unsigned top = bytes[8] | (bytes[9] << 8);
+  // The backend's own view of the bits: a byte copy would depend on the
+  // machine's byte order and the backend's layout.
+  const text::ExtendedBits parts = text::bitsOf(x);
+  const std::uint64_t bits = parts.significand;
+  const unsigned top = parts.signExponent;
   Binary result;
   result.negative = (top & 0x8000) != 0;
   const long biased = top & 0x7FFF;
@@ -106,13 +105,7 @@ text::Extended toExtended(const Binary& value) {
     }
     mpz_export(&bits, nullptr, -1, sizeof bits, 0, 0, significand.get_mpz_t());
   }
-  unsigned char bytes[sizeof(text::Extended)] = {};
-  std::memcpy(bytes, &bits, sizeof bits);
-  bytes[8] = static_cast<unsigned char>(top & 0xFF);
-  bytes[9] = static_cast<unsigned char>(top >> 8);
-  text::Extended x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
+  return text::fromBits({bits, static_cast<std::uint16_t>(top)});
 }
 
 mpq_class rational(const Binary& value) {
@@ -199,16 +192,11 @@ Binary fromInteger(long v) {
 std::string describe(text::Extended x) {
   // The bits as sign+exponent:significand, so that no float formatting is
   // involved in the messages.
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::string result = "[";
-  char out[4];
-  for (int i = 9; i >= 0; --i) {
-    (void)std::snprintf(out, sizeof out, "%02X", bytes[i]);
-    result += out;
-    if (i == 8) result += ':';
-  }
-  return result + "]";
+  const text::ExtendedBits bits = text::bitsOf(x);
+  char out[32];
+  (void)std::snprintf(out, sizeof out, "[%04X:%016llX]", static_cast<unsigned>(bits.signExponent),
+                      static_cast<unsigned long long>(bits.significand));
+  return out;
 }
 
 }  // namespace exact

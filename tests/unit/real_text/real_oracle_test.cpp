@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -112,15 +113,22 @@ class RealOracle : public ::testing::Test {
     return token;
   }
 
+  // A 64-bit value as GMP's integer, whatever the width of unsigned long.
+  static mpz_class integer(std::uint64_t v) {
+    mpz_class z;
+    mpz_import(z.get_mpz_t(), 1, -1, sizeof v, 0, 0, &v);
+    return z;
+  }
+
   Extended randomBits(bool subnormal) {
     exact::Binary value;
     value.negative = uniform(0, 1) == 1;
-    const unsigned long high = std::uniform_int_distribution<unsigned long>()(random_);
+    const std::uint64_t high = std::uniform_int_distribution<std::uint64_t>()(random_);
     if (subnormal) {
-      value.significand = mpz_class(high >> uniform(1, 63));
+      value.significand = integer(high >> uniform(1, 63));
       value.exponent = -16445;
     } else {
-      value.significand = mpz_class(high | (1UL << 63));
+      value.significand = integer(high | (std::uint64_t{1} << 63));
       value.exponent = uniform(-16382, 16383) - 63;
     }
     return exact::toExtended(value);
@@ -130,7 +138,7 @@ class RealOracle : public ::testing::Test {
     exact::Binary value;
     value.negative = uniform(0, 1) == 1;
     value.significand =
-        mpz_class(std::uniform_int_distribution<unsigned long>()(random_) | (1UL << 63));
+        integer(std::uniform_int_distribution<std::uint64_t>()(random_) | (std::uint64_t{1} << 63));
     value.exponent = uniform(-80, 125) - 63;
     return exact::toExtended(value);
   }
@@ -358,7 +366,8 @@ TEST_F(RealOracle, FixedFormsLieCloseToTheirValue) {
       mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(f.d));
       const mpq_class error = abs(valueOfText(text) - exact::rational(model));
       const mpq_class bound =
-          mpq_class(1, 2) / power + abs(exact::rational(model)) * mpq_class(1, 10000000000000000);
+          mpq_class(1, 2) / power +
+          abs(exact::rational(model)) / mpq_class(mpz_class("10000000000000000"));
       ASSERT_LE(error, bound) << text << " for " << exact::describe(x);
       ++compared;
     }

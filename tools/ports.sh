@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The whole suite (unit, black-box, command-line and example tests) of each
+# of Debian's other release architectures, under qemu or, for i386,
+# natively:
+#
+#   tools/ports.sh [ARCHITECTURE...]    default: i386 armhf ppc64el s390x riscv64
+#
+# tools/test.sh builds only the six programs of these ports and compares
+# them with the x86-64 build (tests/programs/differential.py); whole suites
+# under emulation take too long for it. Run this after a change to the
+# extended reals, the text conversions or anything else that a port could
+# compute otherwise. Each architecture's time is printed; a failing suite
+# fails the script after the others have run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+ports=("$@")
+((${#ports[@]})) || ports=(i386 armhf ppc64el s390x riscv64)
+failed=()
+for port in "${ports[@]}"; do
+  start=$SECONDS
+  case $port in
+    s390x | riscv64) tools/port-libraries.sh "$port-linux-gnu" ;;
+    i386 | armhf | ppc64el) ;;
+    *) echo "unknown architecture: $port" >&2; exit 2 ;;
+  esac
+  echo "== $port: build and test"
+  cmake --preset "$port" >/dev/null
+  cmake --build --preset "$port" -j "$jobs"
+  if ! ctest --preset "$port" -j "$jobs"; then
+    failed+=("$port")
+  fi
+  echo "== $port: $((SECONDS - start)) s"
+done
+if ((${#failed[@]})); then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "== all ports passed"
