@@ -4,17 +4,8 @@
 # come from Debian's armhf packages, installed beside the host's (multiarch,
 # tools/install-deps.sh); the tests run the programs under plain qemu-arm,
 # whose loader and libraries are then those same packages.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-
-set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
+set(CN_CROSS_TRIPLET arm-linux-gnueabihf)
+set(CN_CROSS_PROCESSOR arm)
+set(CN_CROSS_MULTIARCH arm-linux-gnueabihf)
+set(CN_CROSS_EMULATOR qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -9,17 +9,8 @@
 # /usr/powerpc64le-linux-gnu`: that takes the cross compiler's loader but
 # the multiarch libc.so.6, and where the two are different releases every
 # program aborts at start.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ppc64le)
-
-set(CMAKE_C_COMPILER powerpc64le-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER powerpc64le-linux-gnu-g++)
-
-set(CMAKE_LIBRARY_ARCHITECTURE powerpc64le-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc64le)
+set(CN_CROSS_TRIPLET powerpc64le-linux-gnu)
+set(CN_CROSS_PROCESSOR ppc64le)
+set(CN_CROSS_MULTIARCH powerpc64le-linux-gnu)
+set(CN_CROSS_EMULATOR qemu-ppc64le)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
