@@ -10,14 +10,8 @@ cd "$root"
 windows_only=(common/host_windows.cpp tests/programs/sharehold/main.cpp)
 mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/' | grep -vxF -f <(printf '%s\n' "${windows_only[@]}"))
 echo "clang-tidy: ${#sources[@]} files and ${windows_only[*]}"
-# The build's compilation database, without the GCC options clang does not
-# know (gridfill's storage array's large-data threshold).
-mkdir -p "$build/clang-tidy"
-sed 's/ -mlarge-data-threshold=[0-9]*//g' "$build/compile_commands.json" \
-  >"$build/clang-tidy/compile_commands.json"
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build/clang-tidy" --quiet 2>/dev/null |
-  grep -v '^$' >"$build/clang-tidy.log" || true
+  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null | grep -v '^$' >"$build/clang-tidy.log" || true
 mingw_cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
 clang-tidy --quiet "${windows_only[@]}" -- --target=x86_64-w64-mingw32 -std=c++20 -Icommon \
   -isystem "$mingw_cxx" -isystem "$mingw_cxx/x86_64-w64-mingw32" -isystem /usr/x86_64-w64-mingw32/include \
