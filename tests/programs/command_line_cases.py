@@ -7,10 +7,13 @@ command line but the empty one may open, create or empty a file: every case
 starts from a directory holding input.txt and an older output.txt, or from an
 empty one, and checks them afterwards.
 """
+import atexit
 import os
 import re
+import shlex
 import shutil
 import subprocess
+import tempfile
 
 from blackbox import ABSENT, EMULATOR, Case, Pattern
 
@@ -94,11 +97,27 @@ def input_put_as_help_shows(executable, files, windows):
                 subprocess.run(EMULATOR + ["cmd", "/c", command.strip()], check=True,
                                stdout=subprocess.DEVNULL)
             return
-        path = os.path.dirname(os.path.abspath(executable)) + os.pathsep + os.environ["PATH"]
+        path = program_directory(executable) + os.pathsep + os.environ["PATH"]
         answer = subprocess.run(["sh", "-c", "\n".join(commands)], check=True,
                                 stdout=subprocess.PIPE, env=dict(os.environ, PATH=path)).stdout
         assert answer == SHOWN_ANSWER, "the commands showed %r" % answer
     return prepare
+
+
+def program_directory(executable):
+    """A directory in which the shown commands find the program by its name:
+    the build's own, or for a cross build one that holds a script of that
+    name starting it under the emulator."""
+    if not EMULATOR:
+        return os.path.dirname(os.path.abspath(executable))
+    shims = tempfile.mkdtemp(prefix="emulated-programs-")
+    atexit.register(shutil.rmtree, shims, ignore_errors=True)
+    shim = os.path.join(shims, os.path.basename(executable))
+    with open(shim, "w") as handle:
+        handle.write("#!/bin/sh\nexec %s \"$@\"\n"
+                     % shlex.join([*EMULATOR, os.path.abspath(executable)]))
+    os.chmod(shim, 0o755)
+    return shims
 
 
 SHOWN_ANSWER = b"POINT      2.00000000      2.00000000\r\n"

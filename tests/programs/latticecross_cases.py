@@ -22,7 +22,7 @@ import subprocess
 import sys
 import threading
 
-from blackbox import ABSENT, Case, Pattern, io_report
+from blackbox import ABSENT, EMULATOR, Case, Pattern, io_report
 
 MODULE = "latticecross"
 MIN = b"-2147483648"
@@ -514,7 +514,7 @@ def missing_workdir_cases(workdir, parent_exists, executable):
     def quoted_in_help(_started_in):
         # The directory in the commands that help shows is one word of the
         # shell, whatever characters its name holds.
-        shown = subprocess.run([executable, "--help"], check=True,
+        shown = subprocess.run([*EMULATOR, executable, "--help"], check=True,
                                stdout=subprocess.PIPE).stdout.decode()
         lines = shown.splitlines()
         start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
