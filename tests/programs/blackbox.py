@@ -52,6 +52,20 @@ class Pattern:
 Expected = Union[bytes, Pattern]
 
 
+# strace's name for every status query of a file (stat, lstat, fstat, statx:
+# which one a C library makes differs between targets).
+STATUS_QUERIES = "%%stat"
+
+
+def first_status_query_fails(path: str) -> list:
+    """A wrapper that makes the run's first status query of `path` fail with
+    EIO (strace's fault injection)."""
+    return ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=" + STATUS_QUERIES,
+            "-e", "inject=%s:error=EIO:when=1" % STATUS_QUERIES,
+            # LeakSanitizer cannot work under a tracer: off in sanitizer builds.
+            "-E", "ASAN_OPTIONS=detect_leaks=0"]
+
+
 def exception_report(class_name: str, message: str, module: str, layout: str = "crlf") -> Pattern:
     """The exception report; the message gets its final '.' here."""
     msg = message if message.endswith(".") or not message else message + "."

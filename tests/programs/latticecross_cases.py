@@ -22,7 +22,7 @@ import subprocess
 import sys
 import threading
 
-from blackbox import ABSENT, EMULATOR, Case, Pattern, io_report
+from blackbox import ABSENT, EMULATOR, STATUS_QUERIES, Case, Pattern, io_report
 
 MODULE = "latticecross"
 MIN = b"-2147483648"
@@ -382,7 +382,7 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
         # Audit: an I/O error on the check that output.txt is the run's own
         # was reported as a file in use.
         publish_fails("the check of the published answer fails",
-                      traced("newfstatat", "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
+                      traced(STATUS_QUERIES, "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
         # Audit: a run of a member who holds the directory's turn itself
         # (flock(1) around the steps) waited for itself and gave up with 32.
         # It runs inside the caller's turn.

@@ -4,7 +4,7 @@ import os
 import shutil
 import tempfile
 
-from blackbox import Case, io_report
+from blackbox import Case, first_status_query_fails, io_report
 
 MODULE = "primesplit"
 
@@ -79,9 +79,6 @@ def cases(env):
     atexit.register(shutil.rmtree, directory, True)
     answer = os.path.join(directory, "answer.txt")
     table.append(Case("standard output's type cannot be told", stdin=b"360", stdout_path=answer,
-                      wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-P", answer,
-                               "-e", "trace=newfstatat", "-e", "inject=newfstatat:error=EIO:when=1",
-                               # LeakSanitizer cannot work under a tracer.
-                               "-E", "ASAN_OPTIONS=detect_leaks=0"],
+                      wrapper=first_status_query_fails(answer),
                       stderr=io_report(105, MODULE), exit=1, expect_files={answer: b""}))
     return table

@@ -4,7 +4,7 @@ import os
 import shutil
 import tempfile
 
-from blackbox import Case, exception_report, io_report
+from blackbox import Case, exception_report, first_status_query_fails, io_report
 
 MODULE = "trikind"
 
@@ -81,7 +81,7 @@ def cases(env):
     # was lost but the line end after it written. Nothing follows a failure.
     answer = os.path.join(scratch_directory(), "answer.txt")
     table.append(Case("standard output's type cannot be told", stdin=b"0 0 4 0 0 3\n\n",
-                      stdout_path=answer, wrapper=stat_fails(answer),
+                      stdout_path=answer, wrapper=first_status_query_fails(answer),
                       stderr=io_report(105, MODULE), exit=1, expect_files={answer: b""}))
     return table
 
@@ -91,11 +91,3 @@ def scratch_directory():
     directory = tempfile.mkdtemp(prefix="trikind-")
     atexit.register(shutil.rmtree, directory, True)
     return directory
-
-
-def stat_fails(path):
-    """Runs a program with the first status query of the file `path` failing."""
-    return ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=newfstatat",
-            "-e", "inject=newfstatat:error=EIO:when=1",
-            # LeakSanitizer cannot work under a tracer: off in sanitizer builds.
-            "-E", "ASAN_OPTIONS=detect_leaks=0"]
