@@ -82,6 +82,16 @@ def own_answers(executable, script, given, problems):
             problems.append("for %r read %r, not its own answer" % (given, result.stdout))
 
 
+def all_at_once(target, arguments):
+    """Runs `target` once for each tuple of `arguments`, all at the same time,
+    as members of the group would; returns when every one has ended."""
+    members = [threading.Thread(target=target, args=args) for args in arguments]
+    for thread in members:
+        thread.start()
+    for thread in members:
+        thread.join()
+
+
 def main() -> int:
     wine_skips.skip_whole_test()
     executable, workdir = sys.argv[1], sys.argv[2]
@@ -89,13 +99,7 @@ def main() -> int:
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     problems, seen = [], set()
-    members = [threading.Thread(target=member,
-                                args=(executable, workdir, given, runs, seen, problems))
-               for given in INPUTS]
-    for thread in members:
-        thread.start()
-    for thread in members:
-        thread.join()
+    all_at_once(member, [(executable, workdir, given, runs, seen, problems) for given in INPUTS])
     for problem in problems[:10]:
         print("FAIL " + problem)
     print("%d runs, %d problems, answers seen: %r" % (2 * runs, len(problems), sorted(seen)))
@@ -103,12 +107,7 @@ def main() -> int:
         print("own answers: not tried under an emulator, which runs only the program itself")
         return 1 if problems else 0
     script, own_problems = recipe(executable), []
-    members = [threading.Thread(target=own_answers, args=(executable, script, given, own_problems))
-               for given in INPUTS]
-    for thread in members:
-        thread.start()
-    for thread in members:
-        thread.join()
+    all_at_once(own_answers, [(executable, script, given, own_problems) for given in INPUTS])
     for problem in own_problems[:10]:
         print("FAIL " + problem)
     print("%d rounds with help's commands, %d problems" % (2 * OWN_ROUNDS, len(own_problems)))
