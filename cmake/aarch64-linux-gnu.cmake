@@ -3,8 +3,5 @@
 # installed beside the host's (multiarch, tools/install-deps.sh). Tests run
 # the programs under qemu-aarch64 (qemu-user), which finds the target's C
 # library below the cross compiler's root.
-set(CN_CROSS_TRIPLET aarch64-linux-gnu)
-set(CN_CROSS_PROCESSOR aarch64)
-set(CN_CROSS_MULTIARCH aarch64-linux-gnu)
-set(CN_CROSS_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+set(CN_PORT aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -4,8 +4,5 @@
 # come from Debian's armhf packages, installed beside the host's (multiarch,
 # tools/install-deps.sh); the tests run the programs under plain qemu-arm,
 # whose loader and libraries are then those same packages.
-set(CN_CROSS_TRIPLET arm-linux-gnueabihf)
-set(CN_CROSS_PROCESSOR arm)
-set(CN_CROSS_MULTIARCH arm-linux-gnueabihf)
-set(CN_CROSS_EMULATOR qemu-arm)
+set(CN_PORT armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

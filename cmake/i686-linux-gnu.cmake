@@ -3,9 +3,8 @@
 # the x87 extended reals; common/CMakeLists.txt makes doubles compute in SSE2
 # registers, as on x86-64. MPFR, GMP and GoogleTest for the backends' test
 # come from Debian's i386 packages, installed beside the host's (multiarch,
-# tools/install-deps.sh). An x86-64 Linux kernel runs the programs and tests
-# natively: no emulator.
-set(CN_CROSS_TRIPLET i686-linux-gnu)
-set(CN_CROSS_PROCESSOR i686)
-set(CN_CROSS_MULTIARCH i386-linux-gnu)
+# tools/install-deps.sh). A kernel that starts 32-bit programs runs the
+# programs and tests natively, any other under qemu-i386: the configure
+# probes which (cmake/port-emulator.cmake).
+set(CN_PORT i386)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

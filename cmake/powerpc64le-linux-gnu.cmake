@@ -9,8 +9,5 @@
 # /usr/powerpc64le-linux-gnu`: that takes the cross compiler's loader but
 # the multiarch libc.so.6, and where the two are different releases every
 # program aborts at start.
-set(CN_CROSS_TRIPLET powerpc64le-linux-gnu)
-set(CN_CROSS_PROCESSOR ppc64le)
-set(CN_CROSS_MULTIARCH powerpc64le-linux-gnu)
-set(CN_CROSS_EMULATOR qemu-ppc64le)
+set(CN_PORT ppc64el)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -6,7 +6,5 @@
 # libraries/riscv64-linux-gnu (the toolchain's find root). The tests run the
 # programs under qemu-riscv64, which finds the target's C library below the
 # cross compiler's root.
-set(CN_CROSS_TRIPLET riscv64-linux-gnu)
-set(CN_CROSS_PROCESSOR riscv64)
-set(CN_CROSS_EMULATOR qemu-riscv64 -L /usr/riscv64-linux-gnu)
+set(CN_PORT riscv64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -6,7 +6,5 @@
 # source packages, static, into build/port-libraries/s390x-linux-gnu (the
 # toolchain's find root). The tests run the programs under qemu-s390x, which
 # finds the target's C library below the cross compiler's root.
-set(CN_CROSS_TRIPLET s390x-linux-gnu)
-set(CN_CROSS_PROCESSOR s390x)
-set(CN_CROSS_EMULATOR qemu-s390x -L /usr/s390x-linux-gnu)
+set(CN_PORT s390x)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

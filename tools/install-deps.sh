@@ -9,30 +9,35 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 packages+=(lintian strace)
 # docs/many-inputs.md's recipes, run as tests, use GNU parallel.
 packages+=(parallel)
-# The software extended reals, natively and in the aarch64 cross build run
-# under qemu (arm64 libraries from the multiarch archive).
-packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user
-           libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64)
-# Debian's other release architectures. armhf, ppc64el and i386 take MPFR,
-# GMP, GoogleTest and the C++ run-time from the multiarch archive (the
-# programs run under plain qemu-arm and qemu-ppc64le against those
-# libraries, and natively on i386). riscv64 and s390x have none that
-# install here: tools/port-libraries.sh builds MPFR and GMP from Debian's
-# source packages (deb-src below) with autotools and m4.
-port_architectures=(armhf ppc64el i386)
-packages+=(g++-arm-linux-gnueabihf g++-powerpc64le-linux-gnu g++-i686-linux-gnu
-           g++-riscv64-linux-gnu g++-s390x-linux-gnu autoconf automake libtool m4)
-for architecture in "${port_architectures[@]}"; do
+# The software extended reals (MPFR), natively and in the ports, and the
+# ports of cmake/ports.txt: each one's cross compiler and emulator, and its
+# MPFR, GMP, GoogleTest and C++ run-time from the multiarch archive where
+# they install beside the host's; where they do not (multiarch "-"),
+# tools/port-libraries.sh builds MPFR and GMP from Debian's source packages
+# (deb-src below) with autotools and m4.
+source "$(dirname "$0")/ports-table.sh"
+packages+=(libmpfr-dev qemu-user)
+port_architectures=()
+builds_libraries=0
+for port in $(port_names); do
+  packages+=("g++-$(port_field "$port" triplet)")
+  if port_builds_libraries "$port"; then
+    builds_libraries=1
+    continue
+  fi
+  architecture=$(port_field "$port" package)
+  port_architectures+=("$architecture")
   packages+=("libmpfr-dev:$architecture" "libgmp-dev:$architecture"
              "libgtest-dev:$architecture" "libstdc++6:$architecture")
 done
+((builds_libraries)) && packages+=(autoconf automake libtool m4)
 # The Windows x86-64 build (MinGW-w64, GoogleTest built from its sources)
 # and wine to run it and its tests.
 packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 added_source=0
-for architecture in arm64 "${port_architectures[@]}"; do
+for architecture in "${port_architectures[@]}"; do
   if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
     "${sudo_cmd[@]}" dpkg --add-architecture "$architecture"
     added_source=1

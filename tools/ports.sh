@@ -3,7 +3,8 @@
 # of Debian's other release architectures, under qemu or, for i386,
 # natively:
 #
-#   tools/ports.sh [ARCHITECTURE...]    default: i386 armhf ppc64el s390x riscv64
+#   tools/ports.sh [PORT...]    default: the ports that tools/test.sh tests
+#                                by their programs only (cmake/ports.txt)
 #
 # tools/test.sh builds only the six programs of these ports and compares
 # them with the x86-64 build (tests/programs/differential.py); whole suites
@@ -15,17 +16,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
+source tools/ports-table.sh
+
 jobs=$(nproc)
 ports=("$@")
-((${#ports[@]})) || ports=(i386 armhf ppc64el s390x riscv64)
+((${#ports[@]})) || mapfile -t ports < <(port_names programs)
+for port in "${ports[@]}"; do
+  port_field "$port" triplet >/dev/null || { echo "no such port in cmake/ports.txt: $port" >&2; exit 2; }
+done
 failed=()
 for port in "${ports[@]}"; do
   start=$SECONDS
-  case $port in
-    s390x | riscv64) tools/port-libraries.sh "$port-linux-gnu" ;;
-    i386 | armhf | ppc64el) ;;
-    *) echo "unknown architecture: $port" >&2; exit 2 ;;
-  esac
+  prepare_port_libraries "$port"
   echo "== $port: build and test"
   cmake --preset "$port" >/dev/null
   cmake --build --preset "$port" -j "$jobs"

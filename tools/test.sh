@@ -4,55 +4,80 @@
 #   2. the release, sanitize (ASan + UBSan) and software (MPFR extended
 #      reals) presets: build, then every ctest test (unit, black-box,
 #      console, documentation examples, manual pages, Debian package);
-#   3. the aarch64 build: its tests under qemu, then the same inputs against
-#      the x86-64 build (tests/programs/differential.py);
-#   4. Debian's other release architectures (i386, armhf, ppc64el, s390x,
-#      riscv64): the six programs only, each against the x86-64 build
-#      (tools/ports.sh runs their whole suites);
-#   5. the Windows build: its tests under wine (the zip included), then the
+#   3. the ports of cmake/ports.txt, each natively or under its emulator as
+#      its build found: aarch64's tests, then the same inputs against the
+#      x86-64 build (tests/programs/differential.py); the others (i386,
+#      armhf, ppc64el, s390x, riscv64) the six programs only, each against
+#      the x86-64 build (tools/ports.sh runs their whole suites);
+#   4. the Windows build: its tests under wine (the zip included), then the
 #      same against the x86-64 build;
-#   6. the format gate and the static analysis (clang-tidy, cppcheck);
-#   7. the fuzz build: every target briefly (tools/fuzz.sh smoke).
+#   5. the format gate and the static analysis (clang-tidy, cppcheck);
+#   6. the fuzz build: every target briefly (tools/fuzz.sh smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every stage says when it ends how long it took, and the whole command too.
+stage_name=""
+stage_began=0
+stage_start() {
+  stage_name=$1
+  stage_began=$SECONDS
+  echo "== $stage_name"
+}
+stage_end() {
+  echo "== $stage_name: $((SECONDS - stage_began)) s"
+}
+
+stage_start "packages"
 tools/install-deps.sh
+stage_end
 
 jobs=$(nproc)
 for preset in release sanitize software; do
-  echo "== $preset: build and test"
+  stage_start "$preset: build and test"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  stage_end
 done
 
-echo "== aarch64 under qemu: build and test"
-cmake --preset aarch64 >/dev/null
-cmake --build --preset aarch64 -j "$jobs"
-ctest --preset aarch64 -j "$jobs"
-echo "== x86-64 against aarch64 under qemu: the same bytes, exit codes and files"
-python3 tests/programs/differential.py build/release build/aarch64 \
-  --emulator "qemu-aarch64 -L /usr/aarch64-linux-gnu" --jobs "$jobs"
+# The ports of cmake/ports.txt. Each one's build decides how its programs
+# start here (natively, or under its emulator) and writes that to
+# emulator.txt, which every run below goes through.
+source tools/ports-table.sh
+port_emulator() {
+  cat "build/$1/emulator.txt"
+}
+# A port whose `tests` column says "suite": every test under its emulator,
+# then the same inputs against the x86-64 build.
+for port in $(port_names suite); do
+  stage_start "$port: build and every test"
+  prepare_port_libraries "$port"
+  cmake --preset "$port" >/dev/null
+  cmake --build --preset "$port" -j "$jobs"
+  ctest --preset "$port" -j "$jobs"
+  echo "== x86-64 against $port: the same bytes, exit codes and files"
+  python3 tests/programs/differential.py build/release "build/$port" \
+    --emulator "$(port_emulator "$port")" --jobs "$jobs"
+  stage_end
+done
 
-# The other ports: the programs' answers against x86-64's, under qemu (i386
-# natively). Their whole suites under emulation would take longer than this
-# command may; tools/ports.sh runs them. riscv64 and s390x first build GMP
-# and MPFR from Debian's sources (tools/port-libraries.sh).
+# The others: the programs' answers against x86-64's. Their whole suites
+# under emulation would take longer than this command may; tools/ports.sh
+# runs them. Ports without archive libraries first build GMP and MPFR from
+# Debian's sources (tools/port-libraries.sh).
 programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroots)
-for port in i386 armhf ppc64el s390x riscv64; do
-  port_start=$SECONDS
-  echo "== $port: the six programs against x86-64"
-  case $port in s390x | riscv64) tools/port-libraries.sh "$port-linux-gnu" ;; esac
+for port in $(port_names programs); do
+  stage_start "$port: the six programs against x86-64"
+  prepare_port_libraries "$port"
   cmake --preset "$port" >/dev/null
   cmake --build --preset "$port" -j "$jobs" --target "${programs[@]}"
-  emulator=""
-  [[ -e build/$port/emulator.txt ]] && emulator=$(cat "build/$port/emulator.txt")
   python3 tests/programs/differential.py build/release "build/$port" \
-    --emulator "$emulator" --count 200 --jobs "$jobs"
-  echo "== $port stage: $((SECONDS - port_start)) s"
+    --emulator "$(port_emulator "$port")" --count 200 --jobs "$jobs"
+  stage_end
 done
 
-echo "== windows under wine: build and test (the zip included)"
-windows_start=$SECONDS
+stage_start "windows under wine: build and test (the zip included)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 # One wine server serves every run from the first test to the last row of
@@ -71,14 +96,16 @@ python3 tests/programs/differential.py build/release build/windows \
   --emulator "$(cat build/windows/emulator.txt)" --count 250 --jobs "$jobs"
 cmake/wine-server.sh release "$wine" "$wine_prefix"
 trap - EXIT
-echo "== windows stage: $((SECONDS - windows_start)) s"
+stage_end
 
-echo "== format and static analysis"
+stage_start "format and static analysis"
 tools/check-format.sh
 tools/static-analysis.sh build/release
+stage_end
 
-echo "== fuzz: short runs"
+stage_start "fuzz: short runs"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 tools/fuzz.sh smoke build/fuzz "${FUZZ_SECONDS:-15}"
-echo "== all tests passed"
+stage_end
+echo "== all tests passed in $SECONDS s"
