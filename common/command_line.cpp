@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "each.h"
 #include "host.h"
-#include "run.h"
+#include "integer_text.h"
+#include "run_frame.h"
 
 namespace text {
 namespace {
@@ -33,22 +35,30 @@ bool writeManualPage(const ProgramAbout& about) {
 }
 
 bool writeHelp(const ProgramAbout& about) {
-  bool written = writeOut("Usage: ") && writeOut(about.name) && writeOut(" [--help | --version]\n");
+  char usageErrorCode[kIntegerTextLength];
+  const std::size_t usageErrorCodeLength = formatInteger(kUsageErrorExitCode, usageErrorCode);
+  bool written =
+      writeOut("Usage: ") && writeOut(about.name) && writeOut(" [--help | --version | --each]\n");
   for (const std::string_view piece : about.description) written = written && writeOut(piece);
   return written && writeOut(kWindowsHost ? "\n  --help, /? " : "\n  --help     ") &&
          writeOut(
              "print this help and exit\n"
              "  --version  print the version and exit\n"
-             "Without an argument it runs. The first argument decides: any other than\n"
-             "these is refused (exit code 2) before any file is opened.\n") &&
-         writeManualPage(about);
+             "  --each     answer many inputs: every line of standard input is one\n"
+             "             input, and its answer one line of standard output (an\n"
+             "             answer of several lines after a line #<count>, a failure\n"
+             "             as ! and its exit code and report); no file is used\n"
+             "Without an argument it runs once. The first argument decides: any other\n"
+             "than these is refused (exit code ") &&
+         writeOut({usageErrorCode, usageErrorCodeLength}) &&
+         writeOut(") before any file is opened.\n") && writeManualPage(about);
 }
 
 bool writeVersion(const ProgramAbout& about) {
   return writeOut(about.name) && writeOut(" ") && writeOut(kVersion) && writeOut("\n");
 }
 
-enum class CommandLineRequest { run, help, version, unknown };
+enum class CommandLineRequest { run, each, help, version, unknown };
 
 // What the first argument after the program's name asks for.
 CommandLineRequest requestOf(int argc, const char* const argv[]) {
@@ -56,6 +66,7 @@ CommandLineRequest requestOf(int argc, const char* const argv[]) {
   const std::string_view argument = argv[1];
   if (argument == "--help" || (kWindowsHost && argument == "/?")) return CommandLineRequest::help;
   if (argument == "--version") return CommandLineRequest::version;
+  if (argument == "--each") return CommandLineRequest::each;
   return CommandLineRequest::unknown;
 }
 
@@ -132,13 +143,16 @@ int refuse(std::string_view argument, const ProgramAbout& about) {
 }  // namespace
 
 int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
-               const ProgramTraits& traits, void (*body)()) {
+               const ProgramTraits& traits, void (*body)(), EachRun each) {
   // A help that cannot be written is reported like any failed write, not
   // ended by a signal.
   host::ignoreWriteSignals();
   switch (requestOf(argc, argv)) {
     case CommandLineRequest::run:
       return runProgram(traits, body);
+    case CommandLineRequest::each:
+      if (each.prepare != nullptr) each.prepare();
+      return runEach(traits, each.body != nullptr ? each.body : body);
     case CommandLineRequest::unknown:
       return refuse(argv[1], about);
     case CommandLineRequest::help:

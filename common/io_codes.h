@@ -16,7 +16,8 @@
   X(StreamNotOpen, 103, nullptr)                   \
   X(NotOpenForInput, 104, nullptr)                 \
   X(NotOpenForOutput, 105, nullptr)                \
-  X(InvalidNumber, 106, "Invalid numeric input")
+  X(InvalidNumber, 106, "Invalid numeric input")  \
+  X(LineTooLong, 107, "Input line too long")
 
 namespace text {
 
@@ -24,7 +25,8 @@ namespace text {
 // stream that is not open is flushed or closed, 104 for a read from a stream
 // not open for input, 105 for a write to a stream not open for output (or an
 // output handle whose type the host cannot tell), 106 for a token that does
-// not convert. 32 is also a run's own: its output file is its input file, or
+// not convert, 107 for an input line of --each longer than the bound of one
+// record (each.h). 32 is also a run's own: its output file is its input file, or
 // another run holds the shared directory for too long.
 #define TEXT_IO_CODE_CONSTANT(name, code, ...) inline constexpr int k##name = code;
 TEXT_IO_CODES(TEXT_IO_CODE_CONSTANT)

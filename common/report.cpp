@@ -48,12 +48,14 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
   out[length] = '\0';
 }
 
+CapturedReport* capturedReport = nullptr;
+
 [[noreturn]] void endWithReport(const char* className, const char* message, int runtimeErrorNumber,
                                 std::uint32_t location) {
   // Everything the program wrote before the failure goes out first.
   flushPendingOutput();
   const ProgramTraits& traits = programTraits();
-  char text[512];
+  char text[kReportCapacity];
   std::size_t length;
   int exitCode;
   if (traits.form == ReportForm::exception) {
@@ -64,14 +66,23 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
     exitCode = runtimeErrorNumber & 0xFF;
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
-  (void)host::writeUnbuffered(traits.destination == ReportDestination::standardError
-                                  ? host::StandardHandle::error
-                                  : host::StandardHandle::output,
-                              text, length);
+  if (capturedReport != nullptr) {
+    std::memcpy(capturedReport->text, text, length);
+    capturedReport->length = length;
+  } else {
+    (void)host::writeUnbuffered(traits.destination == ReportDestination::standardError
+                                    ? host::StandardHandle::error
+                                    : host::StandardHandle::output,
+                                text, length);
+  }
   throw RunEnded{exitCode};
 }
 
 }  // namespace
+
+void captureReports(CapturedReport* capture) {
+  capturedReport = capture;
+}
 
 std::uint32_t codeLocation(const void* returnAddress) {
   const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
@@ -82,7 +93,7 @@ const char* ioErrorMessage(int code, char* buffer) {
   for (const IoMessage& row : kIoMessages) {
     if (row.code == code && row.message != nullptr) return row.message;
   }
-  (void)std::snprintf(buffer, 32, "I/O error %d", code);
+  (void)std::snprintf(buffer, kIoMessageCapacity, "I/O error %d", code);
   return buffer;
 }
 
@@ -115,7 +126,7 @@ std::size_t formatRuntimeErrorReport(char* out, std::size_t capacity, int number
 }
 
 void reportIoFailure(int code, std::uint32_t location) {
-  char buffer[32];
+  char buffer[kIoMessageCapacity];
   endWithReport("EInOutError", ioErrorMessage(code, buffer), code, location);
 }
 

@@ -6,6 +6,7 @@
 // the exit code after closing the standard streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "program_traits.h"
@@ -17,14 +18,29 @@ struct RunEnded {
   int exitCode;
 };
 
+// The longest report text, in any form and layout.
+inline constexpr std::size_t kReportCapacity = 512;
+
+// A report kept instead of written to its destination: with --each, a
+// failed record's report is part of its answer (each.h).
+struct CapturedReport {
+  char text[kReportCapacity];
+  std::size_t length;
+};
+// From now on reports go to `capture` (null: to their destination again).
+void captureReports(CapturedReport* capture);
+
 // A code location in the report's 8-digit form: the offset of a return address
 // from the start of the executable image, stable from run to run.
 std::uint32_t codeLocation(const void* returnAddress);
 
 enum class ArithmeticFault { integerDivideByZero, invalidOperation, divideByZero, overflow };
 
+// The room ioErrorMessage() needs for a message it builds ("I/O error <code>").
+inline constexpr std::size_t kIoMessageCapacity = 32;
+
 // The message of an I/O code, as the exception report shows it.
-// Writes into `buffer` (at least 32 bytes) and returns it.
+// Writes into `buffer` (at least kIoMessageCapacity bytes) and returns it.
 const char* ioErrorMessage(int code, char* buffer);
 
 [[noreturn]] void reportIoFailure(int code, std::uint32_t location);

@@ -13,6 +13,17 @@ namespace {
 TextStream inputStream;
 TextStream outputStream;
 
+// The record and answer of the run of one record of --each, while there is
+// one: they take the place of the standard streams' handles and files.
+struct RecordStreams {
+  bool active = false;
+  const unsigned char* input = nullptr;
+  std::size_t size = 0;
+  std::size_t taken = 0;  // bytes handed to the input stream so far
+  AnswerSink* sink = nullptr;
+};
+RecordStreams record;
+
 bool isStandardInput(const TextStream& stream) {
   return &stream == &inputStream;
 }
@@ -57,6 +68,29 @@ bool isNamed(const TextStream& stream) {
   return stream.name[0] != '\0';
 }
 
+// Whether the stream stands for a record or its answer (useRecordStreams).
+bool isRecordStream(const TextStream& stream) {
+  return record.active && (isStandardInput(stream) || isStandardOutput(stream));
+}
+
+host::TransferResult refillFromRecord(TextStream& stream) {
+  const std::size_t left = record.size - record.taken;
+  const std::size_t count = left < kStreamBufferSize ? left : kStreamBufferSize;
+  std::memcpy(stream.buffer, record.input + record.taken, count);
+  record.taken += count;
+  return {count, 0};
+}
+
+// Adds the buffered bytes to the record's answer; past its capacity the
+// write fails as on a full disk.
+host::TransferResult collectAnswer(const TextStream& stream) {
+  AnswerSink& sink = *record.sink;
+  if (stream.position > sink.capacity - sink.length) return {0, kDiskFull};
+  std::memcpy(sink.data + sink.length, stream.buffer, stream.position);
+  sink.length += stream.position;
+  return {stream.position, 0};
+}
+
 // One read of a named file into its read-ahead block. Under an input limit
 // it asks for no more than one byte past the limit, and that byte is a
 // failure: the file has grown beyond the limit since its open.
@@ -77,6 +111,7 @@ host::TransferResult readAhead(TextStream& stream) {
 }
 
 host::TransferResult refill(TextStream& stream) {
+  if (isRecordStream(stream)) return refillFromRecord(stream);
   if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
   ReadAhead& ahead = stream.ahead;
   assert(ahead.position <= ahead.end && ahead.end <= kReadAheadSize);
@@ -126,7 +161,9 @@ void writeOutBuffer(TextStream& stream) {
     stream.position = 0;
     return;
   }
-  const host::TransferResult result = host::writeAll(stream.handle, stream.buffer, stream.position);
+  const host::TransferResult result =
+      isRecordStream(stream) ? collectAnswer(stream)
+                             : host::writeAll(stream.handle, stream.buffer, stream.position);
   stream.position = 0;
   if (result.code != 0) {
     stream.writeFailed = true;
@@ -217,6 +254,14 @@ void setFileRule(host::FileRule rule, long long inputLimit) {
   outputStream.rule = rule;
 }
 
+void useRecordStreams(const unsigned char* input, std::size_t size, AnswerSink& sink) {
+  record = {.active = true, .input = input, .size = size, .taken = 0, .sink = &sink};
+}
+
+void endRecordStreams() {
+  record = {};
+}
+
 void bind(TextStream& stream, const char* name) {
   const std::size_t length = std::strlen(name);
   if (length >= sizeof stream.name) {
@@ -231,7 +276,9 @@ void bind(TextStream& stream, const char* name) {
 void openRead(TextStream& stream) {
   closeIfOpen(stream);
   host::Handle handle = stream.standardHandle;
-  if (isNamed(stream)) {
+  if (isRecordStream(stream)) {
+    handle = host::kNoHandle;
+  } else if (isNamed(stream)) {
     const TextStream* other = counterpart(stream);
     const host::Handle writing =
         other != nullptr && isNamedOutput(*other) ? other->handle : host::kNoHandle;
@@ -272,6 +319,15 @@ void openRead(TextStream& stream) {
 
 void openWrite(TextStream& stream) {
   closeIfOpen(stream);
+  if (isRecordStream(stream)) {
+    stream.handle = host::kNoHandle;
+    stream.mode = StreamMode::output;
+    stream.flushesEachStatement = false;
+    stream.position = 0;
+    stream.end = 0;
+    stream.emptyPending = false;
+    return;
+  }
   host::Handle handle = stream.standardHandle;
   if (isNamed(stream)) {
     const host::OpenResult opened = openNamedOutput(stream);
@@ -316,7 +372,7 @@ void close(TextStream& stream) {
     emptyIfPending(stream);
     writeOutBuffer(stream);
   }
-  if (isNamed(stream)) {
+  if (isNamed(stream) && !isRecordStream(stream)) {
     if (const int code = closeNamed(stream); code != 0) setIoError(code);
   }
   stream.handle = host::kNoHandle;

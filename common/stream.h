@@ -90,6 +90,23 @@ void resetStandardStreams();
 // is a failed read with that code: no more than the limit is ever read.
 void setFileRule(host::FileRule rule, long long inputLimit = kNoInputLimit);
 
+// --- the run of one record of --each (each.h) ---
+
+// Where a record's run leaves its answer. Output beyond the capacity is a
+// failed write (disk full): no answer of the programs comes near it.
+struct AnswerSink {
+  unsigned char* data;
+  std::size_t capacity;
+  std::size_t length;
+};
+
+// Until endRecordStreams(), the standard input reads `record` instead of its
+// handle or file, and the standard output collects in `sink` instead of
+// writing out. A name bound to either stands for these: no file is opened,
+// created, emptied or replaced, and nothing reaches a standard handle.
+void useRecordStreams(const unsigned char* record, std::size_t size, AnswerSink& sink);
+void endRecordStreams();
+
 // Sets the file name of a closed stream; nothing is opened.
 void bind(TextStream& stream, const char* name);
 void openRead(TextStream& stream);

@@ -25,6 +25,16 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
+// The usual report; with --each an answer's lines are counted before them,
+// the -1 marker's one line included.
+constexpr text::ProgramTraits kTraits{
+    .acceptsSignedHex = true,
+    .form = text::ReportForm::exception,
+    .layout = text::ReportLayout::crlf,
+    .destination = text::ReportDestination::standardError,
+    .framing = text::AnswerFraming::countedLines,
+};
+
 // Not inlined, so that the report's location names the check in the run.
 [[noreturn]] __attribute__((noinline)) void reportSizeOutOfRange() {
   text::reportException("ERangeError", "Matrix size out of range", 201,
@@ -95,5 +105,5 @@ void completeOneMatrix() {
 }  // namespace
 
 int gridfill::programMain(int argc, const char* const argv[]) {
-  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, completeOneMatrix);
+  return text::runCommand(argc, argv, kAbout, kTraits, completeOneMatrix);
 }

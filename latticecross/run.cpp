@@ -42,12 +42,10 @@ void writeAnswer(text::TextStream& out, const latticecross::Answer& answer) {
   }
 }
 
-void answerOneInput() {
-  // The directory is shared by a group, one run at a time. A failure stays
-  // pending: the check after the open reports it, or the open's own code
-  // when "input.txt" cannot be opened here either.
-  text::enterSharedDirectory(latticecross::kWorkDirectory);
-
+// The steps of a run once it is where its files are. Not inlined: the run
+// in the shared directory and the records of --each take the same steps,
+// and a report names the same one for both.
+__attribute__((noinline)) void answerInWorkingDirectory() {
   text::TextStream& in = text::standardInput();
   text::TextStream& out = text::standardOutput();
   text::bind(in, "input.txt");
@@ -74,9 +72,20 @@ void answerOneInput() {
   text::ioCheck();
 }
 
+void answerOneInput() {
+  // The directory is shared by a group, one run at a time. A failure stays
+  // pending: the check after the open reports it, or the open's own code
+  // when "input.txt" cannot be opened here either.
+  text::enterSharedDirectory(latticecross::kWorkDirectory);
+  answerInWorkingDirectory();
+}
+
 }  // namespace
 
 int latticecross::programMain(int argc, const char* const argv[]) {
   const text::ProgramAbout about{"latticecross", kHelpDescription};
-  return text::runCommand(argc, argv, about, kTraits, answerOneInput);
+  // With --each the records stand for the directory's files: no directory
+  // is entered, no turn taken and no file written.
+  return text::runCommand(argc, argv, about, kTraits, answerOneInput,
+                          {.body = answerInWorkingDirectory});
 }

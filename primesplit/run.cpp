@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "factorize.h"
 #include "io_check.h"
+#include "prime_table.h"
 #include "primesplit.h"
 #include "statements.h"
 
@@ -29,7 +30,7 @@ void factorizeOneNumber() {
   // Each factor is written as soon as the division loop finds it, joined to
   // the one before by '*'.
   bool first = true;
-  primesplit::forEachPrimeFactor(n, [&](std::int32_t factor) {
+  const auto writeFactor = [&](std::int32_t factor) {
     if (!first) {
       text::write(out, '*');
       text::ioCheck();
@@ -37,11 +38,18 @@ void factorizeOneNumber() {
     first = false;
     text::write(out, factor);
     text::ioCheck();
-  });
+  };
+  // With --each the table of primes finds the same factors faster.
+  if (primesplit::primeTableBuilt()) {
+    primesplit::forEachPrimeFactorByTable(n, writeFactor);
+  } else {
+    primesplit::forEachPrimeFactor(n, writeFactor);
+  }
 }
 
 }  // namespace
 
 int primesplit::programMain(int argc, const char* const argv[]) {
-  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber);
+  return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber,
+                          {.prepare = primesplit::buildPrimeTable});
 }

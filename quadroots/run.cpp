@@ -30,6 +30,8 @@ constexpr text::ProgramTraits kTraits{
     .form = text::ReportForm::runtimeError,
     .layout = text::ReportLayout::crlf,
     .destination = text::ReportDestination::standardOutput,
+    // With --each an answer is its one line, without the empty one before.
+    .framing = text::AnswerFraming::lineAfterEmptyLine,
 };
 
 // A root is written with no width and two decimals.

@@ -53,11 +53,13 @@ def help_text(program, workdir, windows):
     else:
         help_option = rb"  --help     print this help and exit\n"
         manual = b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n"
-    return Pattern(must_mention + b"Usage: " + name + rb" \[--help \| --version\]\n"
+    return Pattern(must_mention + b"Usage: " + name + rb" \[--help \| --version \| --each\]\n"
                    + rb".*\n" + help_option
                    + rb"  --version  print the version and exit\n"
-                   + rb"Without an argument it runs\. The first argument decides: any other than\n"
-                   + rb"these is refused \(exit code 2\) before any file is opened\.\n"
+                   + rb"  --each     answer many inputs: every line of standard input is one\n"
+                   + rb"(             .*\n)+"
+                   + rb"Without an argument it runs once\. The first argument decides: any other\n"
+                   + rb"than these is refused \(exit code 2\) before any file is opened\.\n"
                    + manual)
 
 

@@ -16,7 +16,7 @@
 #include "arithmetic.h"
 #include "io_check.h"
 #include "real_text.h"
-#include "run.h"
+#include "run_frame.h"
 #include "statements.h"
 
 #ifndef FAULTPROBE_FORM

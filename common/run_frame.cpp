@@ -1,4 +1,4 @@
-#include "run.h"
+#include "run_frame.h"
 
 #include "arithmetic.h"
 #include "host.h"
@@ -23,9 +23,7 @@ __attribute__((noinline)) void closeStandardStreamsAtEnd() {
 
 }  // namespace
 
-int runProgram(const ProgramTraits& traits, void (*body)()) {
-  setProgramTraits(traits);
-  host::ignoreWriteSignals();
+int runFramed(void (*body)()) {
   resetArithmetic();
   resetStandardStreams();
   (void)takeIoError();
@@ -39,6 +37,13 @@ int runProgram(const ProgramTraits& traits, void (*body)()) {
   // After a report the first report stands: a failure while closing now is
   // not reported.
   (void)closeStandardStreams();
+  return exitCode;
+}
+
+int runProgram(const ProgramTraits& traits, void (*body)()) {
+  setProgramTraits(traits);
+  host::ignoreWriteSignals();
+  const int exitCode = runFramed(body);
   leaveSharedDirectory();
   return exitCode;
 }

@@ -13,4 +13,9 @@ namespace text {
 // close fails) ends with the I/O failure report for that code.
 int runProgram(const ProgramTraits& traits, void (*body)());
 
+// The frame alone, for a program whose traits are set already: one run of
+// `body` from a clean state to its closed streams, and its exit code. Runs
+// one record of --each (each.h) as runProgram runs the whole process.
+int runFramed(void (*body)());
+
 }  // namespace text

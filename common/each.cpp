@@ -1,0 +1,260 @@
+#include "each.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "host.h"
+#include "integer_text.h"
+#include "io_check.h"
+#include "pending_io.h"
+#include "report.h"
+#include "run_frame.h"
+#include "stream.h"
+
+namespace text {
+
+namespace {
+
+// Standard input is read, and the answers written, this much at a time.
+constexpr std::size_t kBlockSize = 64 * 1024;
+// The most a record's run may write: gridfill's largest answer, 200 rows of
+// 200 cells of up to 12 characters, is under half of it.
+constexpr std::size_t kAnswerCapacity = 1024 * 1024;
+
+// --- answers out ---
+
+struct AnswersOut {
+  unsigned char block[kBlockSize];
+  std::size_t length = 0;
+};
+AnswersOut answersOut;
+
+// Not inlined, so that the report's location names the step that failed.
+[[noreturn]] __attribute__((noinline)) void reportFailedTransfer(int code) {
+  reportIoFailure(code, codeLocation(__builtin_return_address(0)));
+}
+
+void writeOut(const unsigned char* bytes, std::size_t count) {
+  const host::TransferResult result =
+      host::writeAll(host::standardHandle(host::StandardHandle::output), bytes, count);
+  if (result.code != 0) reportFailedTransfer(result.code);
+}
+
+// Writes the answers held so far. A failed write ends the run: every answer
+// before the block went out whole, and none is written again.
+void flushAnswers() {
+  if (answersOut.length == 0) return;
+  const std::size_t length = answersOut.length;
+  answersOut.length = 0;
+  writeOut(answersOut.block, length);
+}
+
+void emit(const void* bytes, std::size_t count) {
+  if (count > kBlockSize - answersOut.length) {
+    flushAnswers();
+    if (count > kBlockSize) {
+      writeOut(static_cast<const unsigned char*>(bytes), count);
+      return;
+    }
+  }
+  std::memcpy(answersOut.block + answersOut.length, bytes, count);
+  answersOut.length += count;
+}
+
+void emit(const char* text) {
+  emit(text, std::strlen(text));
+}
+
+void emitInteger(std::int64_t value) {
+  char digits[kIntegerTextLength];
+  emit(digits, formatInteger(value, digits));
+}
+
+// --- records in ---
+
+struct RecordsIn {
+  unsigned char block[kBlockSize];
+  std::size_t position = 0;
+  std::size_t end = 0;
+  bool ended = false;  // the end of the input, or the Ctrl-Z that ends it
+};
+RecordsIn recordsIn;
+
+// The current record; one byte more than the bound holds the CR of a
+// CR LF line end.
+unsigned char record[kRecordLimit + 1];
+
+// Refills the input block; false at the end of the input. What has been
+// answered goes out first: the input may have nothing more to read yet, and
+// whoever sends it may be waiting for those answers.
+bool refillRecords() {
+  if (recordsIn.ended) return false;
+  flushAnswers();
+  const host::TransferResult got = host::readSome(host::standardHandle(host::StandardHandle::input),
+                                                  recordsIn.block, sizeof recordsIn.block);
+  if (got.code != 0) reportFailedTransfer(got.code);
+  recordsIn.position = 0;
+  recordsIn.end = got.count;
+  recordsIn.ended = got.count == 0;
+  return !recordsIn.ended;
+}
+
+enum class RecordKind { none, record, tooLong };
+
+// Reads the next line into `record`; its line end (LF or CR LF) is not part
+// of it. A line longer than the bound is skipped to its end without being
+// kept. A Ctrl-Z ends the input where it stands, as in a single run: the
+// bytes before it on its line are the last record, if there are any.
+RecordKind readRecord(std::size_t& size) {
+  size = 0;
+  bool started = false;  // a byte of the line, or its line end, was read
+  bool tooLong = false;
+  while (true) {
+    if (recordsIn.position == recordsIn.end && !refillRecords()) break;
+    const unsigned char* start = recordsIn.block + recordsIn.position;
+    const std::size_t available = recordsIn.end - recordsIn.position;
+    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+    std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
+    const auto* ctrlZ = static_cast<const unsigned char*>(std::memchr(start, kCtrlZ, take));
+    if (ctrlZ != nullptr) take = static_cast<std::size_t>(ctrlZ - start);
+    started = started || take > 0 || lineEnd != nullptr;
+    if (!tooLong && take > sizeof record - size) tooLong = true;
+    if (!tooLong) std::memcpy(record + size, start, take);
+    size += take;
+    recordsIn.position += take;
+    if (ctrlZ != nullptr) {
+      // Nothing after it is ever read.
+      recordsIn.position = recordsIn.end;
+      recordsIn.ended = true;
+      break;
+    }
+    if (lineEnd != nullptr) {
+      ++recordsIn.position;
+      break;
+    }
+  }
+  if (!started) return RecordKind::none;
+  if (!tooLong && size > 0 && record[size - 1] == '\r') --size;
+  if (tooLong || size > kRecordLimit) return RecordKind::tooLong;
+  return RecordKind::record;
+}
+
+// --- one record's run ---
+
+unsigned char answer[kAnswerCapacity];
+CapturedReport report;
+
+// The run of a record longer than the bound: its failure, reported where a
+// failed read is, in the program's form.
+void refuseLongRecord() {
+  setIoError(kLineTooLong);
+  ioCheck();
+}
+
+// Runs `body` with `size` bytes of `record` as its input; returns its exit
+// code, the answer's length in `answerLength`, and on failure its report in
+// `report`.
+int runRecord(void (*body)(), std::size_t size, std::size_t& answerLength) {
+  AnswerSink sink{.data = answer, .capacity = sizeof answer, .length = 0};
+  report.length = 0;
+  useRecordStreams(record, size, sink);
+  captureReports(&report);
+  const int exitCode = runFramed(body);
+  captureReports(nullptr);
+  endRecordStreams();
+  answerLength = sink.length;
+  return exitCode;
+}
+
+// --- the frame of each answer ---
+
+bool endsWithLineEnd(const unsigned char* bytes, std::size_t length) {
+  return length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n';
+}
+
+std::size_t countLines(const unsigned char* bytes, std::size_t length) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < length; ++at) lines += bytes[at] == '\n' ? 1 : 0;
+  return lines + (length > 0 && !endsWithLineEnd(bytes, length) ? 1 : 0);
+}
+
+void emitAnswer(AnswerFraming framing, const unsigned char* bytes, std::size_t length) {
+  if (framing == AnswerFraming::lineAfterEmptyLine) {
+    assert(endsWithLineEnd(bytes, 2));
+    bytes += 2;
+    length -= 2;
+  }
+  if (framing == AnswerFraming::countedLines) {
+    emit("#");
+    emitInteger(static_cast<std::int64_t>(countLines(bytes, length)));
+    emit("\r\n");
+    if (length == 0) return;
+  } else {
+    assert(countLines(bytes, length) <= 1);
+  }
+  emit(bytes, length);
+  if (!endsWithLineEnd(bytes, length)) emit("\r\n");
+}
+
+// "!", the exit code, and each line of the report after a TAB: one line.
+void emitFailure(int exitCode, const CapturedReport& failure) {
+  emit("!");
+  emitInteger(exitCode);
+  std::size_t at = 0;
+  while (at < failure.length) {
+    const auto* text = reinterpret_cast<const unsigned char*>(failure.text);
+    std::size_t end = at;
+    while (end < failure.length && text[end] != '\n') ++end;
+    std::size_t lineEnd = end;
+    if (lineEnd > at && text[lineEnd - 1] == '\r') --lineEnd;
+    if (lineEnd > at) {
+      emit("\t");
+      emit(text + at, lineEnd - at);
+    }
+    at = end + 1;
+  }
+  emit("\r\n");
+}
+
+int answerRecords(AnswerFraming framing, void (*body)()) {
+  int firstFailure = 0;
+  std::size_t size = 0;
+  for (RecordKind kind = readRecord(size); kind != RecordKind::none; kind = readRecord(size)) {
+    std::size_t answerLength = 0;
+    const int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
+                                   kind == RecordKind::tooLong ? 0 : size, answerLength);
+    if (exitCode == 0) {
+      emitAnswer(framing, answer, answerLength);
+    } else {
+      emitFailure(exitCode, report);
+      if (firstFailure == 0) firstFailure = exitCode;
+    }
+  }
+  flushAnswers();
+  return firstFailure;
+}
+
+}  // namespace
+
+int runEach(const ProgramTraits& traits, void (*body)()) {
+  setProgramTraits(traits);
+  host::ignoreWriteSignals();
+  answersOut.length = 0;
+  recordsIn.position = 0;
+  recordsIn.end = 0;
+  recordsIn.ended = false;
+  try {
+    // A standard output whose type cannot be told (closed) fails as a
+    // single run's does, before anything is read.
+    if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
+        host::DeviceKind::unknown)
+      reportFailedTransfer(kNotOpenForOutput);
+    return answerRecords(traits.framing, body);
+  } catch (const RunEnded& ended) {
+    // A failed read or write: its report is out, and nothing more is.
+    answersOut.length = 0;
+    return ended.exitCode;
+  }
+}
+
+}  // namespace text

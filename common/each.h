@@ -1,0 +1,50 @@
+// Many inputs in one process: the run behind the option --each.
+//
+// Standard input holds one record per line (LF or CR LF; a last line without
+// a line end is a record too, an empty line is one as well). A record holds
+// what one run reads, from standard input or from "input.txt"; each record
+// is answered by one run of the program's own steps (runFramed), with the
+// record in place of the input and the answer collected in place of the
+// output, so every answer, report and exit code is decided where a single
+// run decides it. No file is opened and no working directory is entered.
+//
+// The answers go to standard output in the records' order, one unit per
+// record, framed so that a reader splits them without knowing the program:
+//
+//   NONE                        an answer of one line, as one run writes it;
+//                               a missing line end is added (primesplit),
+//                               quadroots' empty first line left out
+//   #2                          a program whose answers have several lines
+//   1 2 3                       (gridfill): "#" and the count of the lines
+//   4 2 3                       that follow, for every answer, -1 included
+//   !1<TAB>Exception ...<TAB>Invalid numeric input.
+//                               a failed record: "!", the exit code one run
+//                               would end with, and each line of its report,
+//                               after a TAB; always one line
+//
+// Every line ends with CR LF. Answers are written in blocks, and whatever
+// is answered goes out before the run waits for more input, so a pipe or a
+// console sees each answer as soon as its record is complete.
+//
+// The exit code is 0 when every record was answered, otherwise that of the
+// first record that failed. A read of standard input or a write of standard
+// output that fails ends the run at once with the I/O failure report for it,
+// after the answers written so far, each of them whole.
+#pragma once
+
+#include <cstddef>
+
+#include "program_traits.h"
+
+namespace text {
+
+// The longest record, its line end not counted: a longer line fails alone
+// (code 107, "Input line too long") and the rest of it is skipped unread.
+// The largest input of any program is about half of it.
+inline constexpr std::size_t kRecordLimit = 1024 * 1024;
+
+// Answers every record of standard input by a run of `body`; returns the
+// exit code.
+int runEach(const ProgramTraits& traits, void (*body)());
+
+}  // namespace text
