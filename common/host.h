@@ -103,8 +103,13 @@ PrivateFile createPrivate(const char* name);
 int publish(PrivateFile& file, const char* name);
 
 // Removes the private files for `name` that runs killed before publishing
-// left behind. Only while no run can be between createPrivate and publish.
+// left behind: every name of that form but a directory's (a planted link,
+// pipe or socket too; removing a name opens nothing). Only while no run can
+// be between createPrivate and publish. One call looks at no more than
+// kStraySweepEntries entries of the directory, so that what members plant
+// there costs each run a bounded time; later runs sweep what is left.
 void removeStrayPrivateFiles(const char* name);
+inline constexpr int kStraySweepEntries = 1024;
 
 // Removes the name `name` (a link itself, never what it points to), if it
 // is a file's; a failure is not reported. Removing a name needs no space.
@@ -148,11 +153,20 @@ OpenResult openTurnLock();
 // failure. The lock lasts until the handle is closed or the process ends.
 int tryLock(Handle handle);
 // A handle that this process inherited open on the same file as `lock`
-// (the one its caller may hold the lock through), or kNoHandle. A lock
-// taken through an inherited handle is the caller's: it lasts as long as
-// the caller keeps its handle. Windows ties a lock to the process that took
-// it, so there it is always kNoHandle.
-Handle inheritedHandleOn(Handle lock);
+// through which that file's lock is held for one process alone (the turn of
+// the caller that started the run), or kNoHandle: also when the lock held
+// there is a shared one, or when the host cannot tell. It only looks: a run
+// never locks, unlocks or closes a handle that it did not open. Windows ties
+// a lock to the process that took it, so there it is always kNoHandle.
+Handle inheritedLockHolder(Handle lock);
+// Marks `lock` as the handle of a run at work on its file: a mark that any
+// number of handles can hold at once, and which lasts until the handle is
+// closed. Returns 0 or the I/O code. The runs that go inside one caller's
+// turn do not exclude each other by the lock; their marks tell them apart.
+int markRun(Handle lock);
+// Whether a handle other than `lock` holds a mark on its file; false where
+// the host cannot tell.
+bool otherRunMarked(Handle lock);
 
 void sleepMilliseconds(int milliseconds);
 // A clock that only goes forward, in milliseconds from an arbitrary start.

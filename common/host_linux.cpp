@@ -338,10 +338,11 @@ int publish(PrivateFile& file, const char* name) {
 void removeStrayPrivateFiles(const char* name) {
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return;
-  while (const dirent* entry = ::readdir(directory)) {
-    if (!isPrivateName(entry->d_name, name)) continue;
-    struct stat info {};
-    if (::lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) (void)::unlink(entry->d_name);
+  for (int seen = 0; seen < kStraySweepEntries; ++seen) {
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) break;
+    // A directory's name is refused by unlink itself.
+    if (isPrivateName(entry->d_name, name)) (void)::unlink(entry->d_name);
   }
   (void)::closedir(directory);
 }
@@ -415,7 +416,58 @@ int tryLock(Handle handle) {
   }
 }
 
-Handle inheritedHandleOn(Handle lock) {
+namespace {
+
+// Whether `line`, one line of a handle's entry in /proc/self/fdinfo, is a
+// lock of flock(2) held for one process alone: "lock:", a number, "FLOCK",
+// how it is enforced, then "WRITE" ("READ" for a shared one).
+bool isExclusiveFlockLine(const char* line) {
+  constexpr char kLockField[] = "lock:";
+  if (std::strncmp(line, kLockField, sizeof kLockField - 1) != 0) return false;
+  char copy[128];
+  (void)std::snprintf(copy, sizeof copy, "%s", line + sizeof kLockField - 1);
+  char* rest = nullptr;
+  const char* words[4] = {};
+  int count = 0;
+  for (char* word = ::strtok_r(copy, " \t", &rest); word != nullptr && count < 4;
+       word = ::strtok_r(nullptr, " \t", &rest)) {
+    words[count++] = word;
+  }
+  return count == 4 && std::strcmp(words[1], "FLOCK") == 0 && std::strcmp(words[3], "WRITE") == 0;
+}
+
+// Whether the open file behind `handle` holds a lock of flock(2) for one
+// process alone, as the host lists the locks of each open file; false when
+// the list cannot be read.
+bool holdsExclusiveFlock(int handle) {
+  char path[64];
+  (void)std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", handle);
+  const int info = openRetrying(path, O_RDONLY | O_CLOEXEC);
+  if (info < 0) return false;
+  bool held = false;
+  char line[128];
+  std::size_t length = 0;
+  unsigned char chunk[512];
+  for (TransferResult got = readSome(info, chunk, sizeof chunk); !held && got.count > 0;
+       got = readSome(info, chunk, sizeof chunk)) {
+    for (std::size_t i = 0; i < got.count && !held; ++i) {
+      if (chunk[i] != '\n') {
+        // A longer line is none of the lock lines; its start is enough.
+        if (length < sizeof line - 1) line[length++] = static_cast<char>(chunk[i]);
+        continue;
+      }
+      line[length] = '\0';
+      held = isExclusiveFlockLine(line);
+      length = 0;
+    }
+  }
+  ::close(info);
+  return held;
+}
+
+}  // namespace
+
+Handle inheritedLockHolder(Handle lock) {
   struct stat locked {};
   if (::fstat(fd(lock), &locked) != 0) return kNoHandle;
   DIR* handles = ::opendir("/proc/self/fd");
@@ -426,15 +478,50 @@ Handle inheritedHandleOn(Handle lock) {
     const long number = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || number == lock || number == ::dirfd(handles))
       continue;
+    // Every handle on the file is looked at: the caller may hold others on
+    // it (opened before its lock, or for a path alone) that hold nothing.
     struct stat info {};
     if (::fstat(static_cast<int>(number), &info) == 0 && info.st_dev == locked.st_dev &&
-        info.st_ino == locked.st_ino) {
+        info.st_ino == locked.st_ino && holdsExclusiveFlock(static_cast<int>(number))) {
       found = number;
       break;
     }
   }
   (void)::closedir(handles);
   return found;
+}
+
+namespace {
+
+// A run's mark: a shared lock of its open file on the file's first byte,
+// which a directory opened for reading can take, and which neither takes
+// nor waits for the lock of flock(2).
+struct flock markRange(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  return range;
+}
+
+}  // namespace
+
+int markRun(Handle lock) {
+  struct flock range = markRange(F_RDLCK);
+  for (;;) {
+    if (::fcntl(fd(lock), F_OFD_SETLK, &range) == 0) return 0;
+    if (errno == EINTR) continue;
+    // Only a lock for one process alone refuses a shared one.
+    return errno == EAGAIN || errno == EACCES ? kFileInUse : ioCodeForError(errno);
+  }
+}
+
+bool otherRunMarked(Handle lock) {
+  // A lock for one process alone would have to wait for any mark but this
+  // handle's own.
+  struct flock range = markRange(F_WRLCK);
+  return ::fcntl(fd(lock), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -305,6 +305,7 @@ int publish(PrivateFile& file, const char* name) {
 // A private file is deleted by the system when its handle closes, but not
 // one whose run was killed between clearing its mark and its rename (nor,
 // under wine, one whose run was killed at all): those are swept as on Linux.
+// A link there is deleted itself, never what it points to.
 void removeStrayPrivateFiles(const char* name) {
   char pattern[kPathCapacity];
   if (std::snprintf(pattern, sizeof pattern, "%s%s*", name, kPrivateMark) >=
@@ -315,15 +316,15 @@ void removeStrayPrivateFiles(const char* name) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(widePattern.get(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
+  int seen = 0;
   do {
-    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-    if ((found.dwFileAttributes & kNotPlain) != 0) continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     char entry[kPathCapacity];
     if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry, sizeof entry, nullptr,
                             nullptr) <= 0)
       continue;
     if (isPrivateName(entry, name)) (void)DeleteFileW(found.cFileName);
-  } while (FindNextFileW(search, &found) != 0);
+  } while (++seen < kStraySweepEntries && FindNextFileW(search, &found) != 0);
   (void)FindClose(search);
 }
 
@@ -409,8 +410,18 @@ int tryLock(Handle handle) {
 
 // A lock belongs to the handle and the process that took it: a child cannot
 // go inside its caller's lock through an inherited handle.
-Handle inheritedHandleOn(Handle /*lock*/) {
+Handle inheritedLockHolder(Handle /*lock*/) {
   return kNoHandle;
+}
+
+// Every run holds the lock itself, which excludes every other run: there
+// are no runs inside a caller's turn to tell apart.
+int markRun(Handle /*lock*/) {
+  return 0;
+}
+
+bool otherRunMarked(Handle /*lock*/) {
+  return false;
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -9,35 +9,53 @@ namespace text {
 
 namespace {
 
-// The lock handle that this run opened and holds its turn by, if any.
+// The lock handle that this run opened, and holds its turn or its mark by.
 host::Handle turn = host::kNoHandle;
 
 // How often a waiting run looks whether the directory is free again.
 constexpr int kPollMilliseconds = 5;
 
-// Whether the run's caller holds the directory's turn through a handle that
-// the run inherited. The lock is tried through that handle only once the
-// directory has been found held: a lock taken through it while the
-// directory is free would be the caller's, and outlast the run.
-bool insideCallersTurn(host::Handle lock) {
-  const host::Handle inherited = host::inheritedHandleOn(lock);
-  return inherited != host::kNoHandle && host::tryLock(inherited) == 0;
+// Whether the wait that began at `start` has run out.
+bool waitedTooLong(long long start) {
+  return host::monotonicMilliseconds() - start >= kTurnWaitMilliseconds;
+}
+
+// A run inside its caller's turn: the caller's other runs are not kept out
+// by the lock, so a run that finds one of them at work there ends at once.
+// None of them waits for another: two that started together could each
+// wait for the other until both gave up.
+int runInsideCallersTurn(host::Handle lock) {
+  const int code = host::markRun(lock);
+  if (code != 0) return code;
+  return host::otherRunMarked(lock) ? kFileInUse : 0;
 }
 
 // Locks `lock` for this run, waiting at most kTurnWaitMilliseconds for the
 // run that holds it; returns 0 or the I/O code (32 when the wait runs out).
-// `callers` is set when the turn is the caller's own.
-int waitForTurn(host::Handle lock, bool& callers) {
+// The lock is held by the caller itself when it started the run inside its
+// turn: then the run goes inside that turn. Only a lock that the caller
+// holds for itself alone is a turn; the run looks at the caller's handles
+// only once the directory has been found held, and never locks through
+// them.
+int waitForTurn(host::Handle lock) {
   const long long start = host::monotonicMilliseconds();
   int code = host::tryLock(lock);
-  if (code == kFileInUse && insideCallersTurn(lock)) {
-    callers = true;
-    return 0;
-  }
+  if (code == kFileInUse && host::inheritedLockHolder(lock) != host::kNoHandle)
+    return runInsideCallersTurn(lock);
   while (code == kFileInUse) {
-    if (host::monotonicMilliseconds() - start >= kTurnWaitMilliseconds) return kFileInUse;
+    if (waitedTooLong(start)) return kFileInUse;
     host::sleepMilliseconds(kPollMilliseconds);
     code = host::tryLock(lock);
+  }
+  if (code != 0) return code;
+  // A run that a caller started inside its turn may still be at work, its
+  // caller gone: it is waited for within the same bound. No new one comes
+  // in meanwhile: while this run holds the lock no caller holds a turn, and
+  // a run that found one just before ends at once on this run's mark.
+  code = host::markRun(lock);
+  while (code == 0 && host::otherRunMarked(lock)) {
+    if (waitedTooLong(start)) return kFileInUse;
+    host::sleepMilliseconds(kPollMilliseconds);
   }
   return code;
 }
@@ -63,15 +81,9 @@ void enterSharedDirectory(const char* path) {
     endWithoutTurn(lock.code);
     return;
   }
-  bool callers = false;
-  if (const int code = waitForTurn(lock.handle, callers); code != 0) {
+  if (const int code = waitForTurn(lock.handle); code != 0) {
     (void)host::closeHandle(lock.handle);
     endWithoutTurn(code);
-    return;
-  }
-  if (callers) {
-    // The caller's lock lasts as long as the caller's handle does.
-    (void)host::closeHandle(lock.handle);
     return;
   }
   turn = lock.handle;

@@ -35,7 +35,10 @@ inline constexpr long long kSharedInputLimit = 1024 * 1024;
 //
 // A caller that holds the directory's turn itself, through a lock handle
 // that the run inherited (flock(1) around a member's own steps), has the
-// run go inside that turn instead of waiting for itself.
+// run go inside that turn instead of waiting for itself. Only a lock held
+// for the caller alone is a turn: under a shared one the run waits as any
+// other. Inside a turn too, one run at a time: a run that finds another of
+// the caller's runs at work there ends at once with code 32.
 void enterSharedDirectory(const char* path);
 
 // Lets the next run in (the run's end: its output file is closed).

@@ -392,8 +392,82 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
              wrapper=["sh", "-c", 'exec 7<"$0"; exec "$@"', workdir],
              setup=holding_lock(workdir, prepare, 6), stdout=report(32), exit=1,
              expect_files={output: OLD_OUTPUT}),
-    ] + ([publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
+    ] + callers_turn_cases(workdir, prepare) + sweep_cases(workdir, prepare) + ([publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
          if no_unnamed_files else [])
+
+
+def callers_turn_cases(workdir, prepare):
+    """A run goes inside its caller's turn only when one of the handles it
+    inherited on the directory holds the lock for the caller alone; it
+    never locks through them. Inside a turn, one run at a time."""
+    output = os.path.join(workdir, "output.txt")
+    answered = dict(setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT),
+                    expect_files={output: ANSWER})
+    return [
+        # Audit: a run that found the directory busy locked the handle its
+        # caller had opened on it (without a lock); the holder having let go
+        # meanwhile (here while the run reads its handles), the lock stayed
+        # the caller's after the run, and every other member's run gave up.
+        Case("a caller's handle without a lock gets none from the run",
+             wrapper=["sh", "-c", 'exec 3<"$0"; "$@"; status=$?; '
+                      'flock -n "$0" true || echo "a lock outlived the run"; exit $status', workdir,
+                      *traced("getdents64", "delay_enter=1500000:when=1")],
+             setup=holding_lock(workdir, prepare, 1), expect_files={output: ANSWER}),
+        # Audit: only the first of the caller's handles on the directory was
+        # tried; a second one (or one opened for its path alone) made the run
+        # wait for its own caller and give up.
+        Case("a run inside its caller's turn, another handle of the caller's first",
+             wrapper=["sh", "-c", 'exec 3<"$0"; exec flock "$0" "$@"', workdir], **answered),
+        Case("a run inside its caller's turn, a path handle of the caller's first",
+             wrapper=[sys.executable, "-c",
+                      "import os, sys\n"
+                      "os.set_inheritable(os.open(sys.argv[1], os.O_PATH), True)\n"
+                      "os.execvp('flock', ['flock', *sys.argv[1:]])\n", workdir], **answered),
+        # Audit: a shared lock was taken for a turn and made exclusive (or
+        # one of two dropped), so another member got in while the caller's
+        # steps went on. A shared lock is no turn: the run waits, in vain.
+        Case("a caller's shared lock is no turn", wrapper=["flock", "-s", workdir],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), stdout=report(32), exit=1,
+             expect_files={output: OLD_OUTPUT}),
+        # Audit: ten runs started together inside one turn removed each
+        # other's answer files and left no output.txt. One run at a time:
+        # a run that finds another of the turn's at work ends with 32.
+        Case("ten runs at once inside one turn", wrapper=[
+            "flock", workdir, sys.executable, CONCURRENT_RUNS, "--rounds", "20", "--members", "10",
+            "--busy-ok", workdir], after=lambda _d: assert_no_private_files(workdir), **answered),
+    ]
+
+
+def sweep_cases(workdir, prepare):
+    """Whatever a member plants under the names of private answer files is
+    swept, link, pipe or socket alike, and costs a run a bounded time."""
+    output = os.path.join(workdir, "output.txt")
+
+    def planting(count, make):
+        def setup(started_in):
+            prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
+            for number in range(count):
+                make(os.path.join(workdir, "output.txt.~%016x" % number))
+        return setup
+
+    def swept_some(count):
+        def check(_started_in):
+            left = len(private_files(workdir))
+            assert left < count, "none of the %d planted names was swept" % count
+        return check
+
+    return [
+        # Audit: planted pipes were never swept and every run read past them
+        # all, so runs took long enough that members' runs gave up.
+        Case("100000 planted pipes, four members' runs", setup=planting(100000, os.mkfifo),
+             wrapper=[sys.executable, CONCURRENT_RUNS, "--members", "4", "--runs", "10", workdir],
+             expect_files={output: ANSWER}, after=swept_some(100000)),
+        # Audit: one run swept 300000 strays while the next one's wait ran out.
+        Case("300000 strays, a run waits while another sweeps",
+             setup=planting(300000, lambda path: os.mknod(path, stat.S_IFREG | 0o644)),
+             wrapper=[sys.executable, CONCURRENT_RUNS, "--members", "2", "--stagger", "0.2",
+                      workdir], expect_files={output: ANSWER}),
+    ]
 
 
 def without_unnamed_files_cases(workdir, prepare, no_unnamed_files):
@@ -424,6 +498,13 @@ INPUT_LIMIT = 1024 * 1024  # the largest input read in the shared directory
 
 def private_files(workdir):
     return [name for name in os.listdir(workdir) if name.startswith("output.txt.~")]
+
+
+def assert_no_private_files(workdir):
+    assert not private_files(workdir), "private files left behind"
+
+
+CONCURRENT_RUNS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "concurrent_runs.py")
 
 
 def private_directory(name):

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Runs of latticecross started together, as the members of its group would
+start them; a wrapper of latticecross_cases.py's rows.
+
+usage: concurrent_runs.py [--rounds N] [--members N] [--runs N] [--stagger S]
+                          [--busy-ok] WORKDIR EXECUTABLE
+
+Each round, MEMBERS members start at once (the k-th after k times STAGGER
+seconds) and each runs EXECUTABLE RUNS times in a row. Every run must end
+with an answer (exit 0, nothing on standard output) or, with --busy-ok,
+with the report of I/O error 32 (the directory is in use); after each round
+output.txt must be there. Prints one line for each problem, nothing when
+all held; exit 0 either way, so that the row shows what went wrong.
+"""
+import argparse
+import os
+import subprocess
+import threading
+import time
+
+BUSY = b"I/O error 32.\r\n"
+
+
+def member(executable, delay, runs, busy_ok, problems):
+    time.sleep(delay)
+    for _ in range(runs):
+        # The runs inherit every handle, as a shell's would: the turn of a
+        # caller that started this script under flock(1) is theirs too.
+        result = subprocess.run([executable], capture_output=True, timeout=60, check=False,
+                                close_fds=False)
+        if result.returncode == 0 and result.stdout == b"":
+            continue
+        if busy_ok and result.returncode == 1 and result.stdout.endswith(BUSY):
+            continue
+        problems.append("exit %d: %r" % (result.returncode, result.stdout))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("--members", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--stagger", type=float, default=0.0)
+    parser.add_argument("--busy-ok", action="store_true")
+    parser.add_argument("workdir")
+    parser.add_argument("executable")
+    given = parser.parse_args()
+    problems = []
+    for round_number in range(given.rounds):
+        members = [threading.Thread(target=member, args=(given.executable, k * given.stagger,
+                                                          given.runs, given.busy_ok, problems))
+                   for k in range(given.members)]
+        for thread in members:
+            thread.start()
+        for thread in members:
+            thread.join()
+        if not os.path.exists(os.path.join(given.workdir, "output.txt")):
+            problems.append("output.txt missing after round %d" % (round_number + 1))
+    for problem in problems[:10]:
+        print(problem)
+    if len(problems) > 10:
+        print("and %d more" % (len(problems) - 10))
+
+
+if __name__ == "__main__":
+    main()
