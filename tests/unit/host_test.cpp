@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,18 +88,73 @@ TEST_F(HostFiles, NamedFilesNeverTakeAStandardHandle) {
   EXPECT_EQ(text::host::closeHandle(opened.handle), 0);
 }
 
-TEST_F(HostFiles, AnInheritedHandleOnTheLockedDirectoryIsFound) {
+// Audit: a run locked the first handle on the directory that it inherited,
+// whether or not its caller held the lock through it; a lock so taken
+// outlived the run, and a shared lock was made exclusive.
+TEST_F(HostFiles, OnlyAnInheritedHandleHoldingTheLockAloneIsTheCallersTurn) {
+  using text::host::inheritedLockHolder;
   ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  // The caller's handles: one for the path alone, one without a lock, and
+  // the one it may lock through, opened by another name.
+  const int path = open(".", O_PATH | O_DIRECTORY);
+  const int unlocked = open(".", O_RDONLY | O_DIRECTORY);
+  const int callers = open((directory_ + "/.").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(path, 0);
+  ASSERT_GE(unlocked, 0);
+  ASSERT_GE(callers, 0);
   const text::host::OpenResult lock = text::host::openTurnLock();
   ASSERT_EQ(lock.code, 0);
-  // The lock's own handle is not an inherited one.
-  EXPECT_EQ(text::host::inheritedHandleOn(lock.handle), text::host::kNoHandle);
-  // One open on the same directory by another name, as a caller's flock(1) leaves it.
-  const int callers = open((directory_ + "/.").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(callers, 0);
-  EXPECT_EQ(text::host::inheritedHandleOn(lock.handle), callers);
-  close(callers);
+  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  ASSERT_EQ(flock(callers, LOCK_SH), 0);
+  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  ASSERT_EQ(flock(callers, LOCK_EX), 0);
+  EXPECT_EQ(inheritedLockHolder(lock.handle), callers);
+  // Looking took no lock: once the caller lets go, anyone may lock.
+  ASSERT_EQ(flock(callers, LOCK_UN), 0);
+  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  EXPECT_EQ(text::host::tryLock(lock.handle), 0);
   EXPECT_EQ(text::host::closeHandle(lock.handle), 0);
+  close(callers);
+  close(unlocked);
+  close(path);
+}
+
+TEST_F(HostFiles, RunsSeeEachOthersMarksAndNotTheirOwn) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const text::host::OpenResult first = text::host::openTurnLock();
+  const text::host::OpenResult second = text::host::openTurnLock();
+  ASSERT_EQ(first.code, 0);
+  ASSERT_EQ(second.code, 0);
+  EXPECT_EQ(text::host::markRun(first.handle), 0);
+  EXPECT_FALSE(text::host::otherRunMarked(first.handle));
+  EXPECT_EQ(text::host::markRun(second.handle), 0);
+  EXPECT_TRUE(text::host::otherRunMarked(first.handle));
+  EXPECT_TRUE(text::host::otherRunMarked(second.handle));
+  // A mark neither takes nor waits for the lock.
+  EXPECT_EQ(text::host::tryLock(first.handle), 0);
+  EXPECT_EQ(text::host::closeHandle(second.handle), 0);
+  EXPECT_FALSE(text::host::otherRunMarked(first.handle));
+  EXPECT_EQ(text::host::closeHandle(first.handle), 0);
+}
+
+// Audit: only regular files were swept, so planted pipes cost every run a
+// look at each of them for ever.
+TEST_F(HostFiles, EveryStrayButADirectoryIsSwept) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const std::string prefix = "output.txt.~000000000000000";
+  ASSERT_EQ(close(open((prefix + "0").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  ASSERT_EQ(mkfifo((prefix + "1").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/etc/passwd", (prefix + "2").c_str()), 0);
+  ASSERT_EQ(mkdir((prefix + "3").c_str(), 0755), 0);
+  ASSERT_EQ(close(open("output.txt.~kept", O_CREAT | O_WRONLY, 0644)), 0);
+  text::host::removeStrayPrivateFiles("output.txt");
+  struct stat info {};
+  EXPECT_NE(lstat((prefix + "0").c_str(), &info), 0);
+  EXPECT_NE(lstat((prefix + "1").c_str(), &info), 0);
+  EXPECT_NE(lstat((prefix + "2").c_str(), &info), 0);
+  EXPECT_EQ(lstat((prefix + "3").c_str(), &info), 0);
+  EXPECT_EQ(lstat("output.txt.~kept", &info), 0);
+  EXPECT_EQ(lstat("/etc/passwd", &info), 0);
 }
 
 }  // namespace
