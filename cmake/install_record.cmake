@@ -9,26 +9,64 @@
 #
 #   file /usr/local/bin/segcross      a file the install put there
 #   dir /usr/local/share/doc/consolenumbers   a directory it created
+#   saved /usr/local/bin/segcross     a file that was there before, which the
+#                                     install replaced: its copy lies at the
+#                                     same path below install_saved/ in the
+#                                     build tree, and `uninstall` puts it back
 #
 # Paths are as written on disk, DESTDIR included. CPack installs into a
 # staging directory below `_CPack_Packages` (given as DESTDIR for the Debian
-# package, as the prefix for the zip); such an install is not recorded.
+# package, as the prefix for the zip); such an install is not recorded, and
+# only it gets the files that belong to the package alone
+# (`cn_package_staging` is true while it runs).
 #
 # Include this file before any install() rule and call
 # cn_install_record_finish() after the last one: the first rule notes which
-# of the install's directories are missing, the last writes the record. The
-# install's directories are those that `cn_install_record_directories` names
-# (relative to the prefix); one that the install creates is removed again
-# by `uninstall` when it is empty, one that was there before is left alone.
+# of the install's directories are missing and keeps a copy of each file the
+# install would replace, the last writes the record. The install's
+# directories are those that `cn_install_record_directories` names, its
+# files those that `cn_install_record_files` names (both relative to the
+# prefix). A directory that the install creates is removed again by
+# `uninstall` when it is empty, one that was there before is left alone. An
+# install that puts a file in place which no one named fails, after writing
+# the record: a file it replaced there would have been lost.
 
 set(CN_INSTALL_RECORD ${PROJECT_BINARY_DIR}/install_record.txt)
+set(CN_INSTALL_SAVED ${PROJECT_BINARY_DIR}/install_saved)
+set(CN_INSTALL_FILES_LIST ${PROJECT_BINARY_DIR}/install_files.cmake)
 
+install(CODE "set(cn_install_record [==[${CN_INSTALL_RECORD}]==])
+set(cn_install_saved [==[${CN_INSTALL_SAVED}]==])
+include([==[${CN_INSTALL_FILES_LIST}]==])")
 install(CODE [[
-  set(cn_recorded_install TRUE)
+  set(cn_package_staging FALSE)
   if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
-    set(cn_recorded_install FALSE)
+    set(cn_package_staging TRUE)
   endif()
   set(cn_install_missing_directories "")
+  set(cn_install_replaced "")
+  if(NOT cn_package_staging)
+    # What earlier installs of this build tree put in place is ours to
+    # replace; anything else at one of our paths is kept.
+    set(ours "")
+    if(EXISTS "${cn_install_record}")
+      file(STRINGS "${cn_install_record}" lines REGEX "^file /")
+      foreach(line IN LISTS lines)
+        string(SUBSTRING "${line}" 5 -1 path)
+        list(APPEND ours "${path}")
+      endforeach()
+    endif()
+    foreach(file IN LISTS cn_install_files)
+      set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${file}")
+      list(FIND ours "${path}" index)
+      if((EXISTS "${path}" OR IS_SYMLINK "${path}") AND NOT IS_DIRECTORY "${path}" AND index EQUAL -1)
+        get_filename_component(parent "${path}" DIRECTORY)
+        file(COPY "${path}" DESTINATION "${cn_install_saved}${parent}")
+        list(APPEND cn_install_replaced "${path}")
+        message(NOTICE "Warning: replacing ${path}, which this install did not put there; `uninstall` puts it back")
+      endif()
+    endforeach()
+  endif()
 ]])
 
 # Adds the directories (relative to the prefix) that the install puts files
@@ -54,10 +92,31 @@ function(cn_install_record_directories)
   ]])
 endfunction()
 
+# Names files (relative to the prefix; generator expressions such as
+# $<TARGET_FILE_NAME:...> allowed) that an install() rule puts in place.
+function(cn_install_record_files)
+  set_property(GLOBAL APPEND PROPERTY CN_INSTALL_FILES ${ARGN})
+endfunction()
+
 function(cn_install_record_finish)
-  install(CODE "set(cn_install_record [==[${CN_INSTALL_RECORD}]==])")
+  get_property(files GLOBAL PROPERTY CN_INSTALL_FILES)
+  file(GENERATE OUTPUT ${CN_INSTALL_FILES_LIST}
+       CONTENT "set(cn_install_files [==[${files}]==])\n")
   install(CODE [[
-    if(cn_recorded_install)
+    set(unnamed "")
+    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      string(FIND "${file}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/" staged)
+      if(staged EQUAL 0)
+        file(RELATIVE_PATH relative "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" "${file}")
+      else()
+        file(RELATIVE_PATH relative "${CMAKE_INSTALL_PREFIX}" "${file}")
+      endif()
+      list(FIND cn_install_files "${relative}" index)
+      if(index EQUAL -1)
+        list(APPEND unnamed "${file}")
+      endif()
+    endforeach()
+    if(NOT cn_package_staging)
       set(lines "")
       foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
         # Debian's staging aside, the manifest names files without DESTDIR.
@@ -68,12 +127,21 @@ function(cn_install_record_finish)
           string(APPEND lines "dir ${directory}\n")
         endif()
       endforeach()
+      foreach(path IN LISTS cn_install_replaced)
+        string(APPEND lines "saved ${path}\n")
+      endforeach()
       file(APPEND "${cn_install_record}" "${lines}")
       message(STATUS "Recorded for `--target uninstall`: ${cn_install_record}")
     endif()
+    if(NOT unnamed STREQUAL "")
+      list(JOIN unnamed ", " unnamed)
+      message(FATAL_ERROR "The install put files in place that no cn_install_record_files() names, "
+                          "so a file it replaced there was not kept: ${unnamed}")
+    endif()
   ]])
   add_custom_target(uninstall
-    COMMAND ${CMAKE_COMMAND} -DRECORD=${CN_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+    COMMAND ${CMAKE_COMMAND} -DRECORD=${CN_INSTALL_RECORD} -DSAVED=${CN_INSTALL_SAVED}
+            -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
     COMMENT "Removing what `cmake --install` put in place (${CN_INSTALL_RECORD})"
     VERBATIM)
 endfunction()

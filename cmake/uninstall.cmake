@@ -1,9 +1,11 @@
-# usage: cmake -DRECORD=build/install_record.txt -P uninstall.cmake
+# usage: cmake -DRECORD=build/install_record.txt -DSAVED=build/install_saved -P uninstall.cmake
 # The `uninstall` target: removes every file that `cmake --install` recorded
-# (cmake/install_record.cmake), then each directory the install created if it
+# (cmake/install_record.cmake), puts back each file the install replaced from
+# its copy below SAVED, then removes each directory the install created if it
 # is empty now, deepest first, and then the record. Nothing else is touched:
-# a path that is no longer a file (or a link) is reported and left, and a
-# directory that holds anything else stays.
+# a path that is no longer a file (or a link) is reported and left, a
+# directory that holds anything else stays, and a replaced file's path that
+# holds something again keeps it (the copy stays below SAVED).
 if(NOT EXISTS "${RECORD}")
   message(STATUS "Nothing to uninstall: no `cmake --install` recorded in ${RECORD}")
   return()
@@ -11,17 +13,21 @@ endif()
 file(STRINGS "${RECORD}" lines)
 set(files "")
 set(directories "")
+set(replaced "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^file (/.+)$")
     list(APPEND files "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^dir (/.+)$")
     list(APPEND directories "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^saved (/.+)$")
+    list(APPEND replaced "${CMAKE_MATCH_1}")
   else()
     message(FATAL_ERROR "${RECORD}: not a line of an install record: ${line}")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES files)
 list(REMOVE_DUPLICATES directories)
+list(REMOVE_DUPLICATES replaced)
 
 set(failed FALSE)
 foreach(file IN LISTS files)
@@ -36,6 +42,22 @@ foreach(file IN LISTS files)
     message(WARNING "Left ${file}: installed as a file, a directory now")
   else()
     message(STATUS "Already gone: ${file}")
+  endif()
+endforeach()
+
+foreach(path IN LISTS replaced)
+  set(copy "${SAVED}${path}")
+  if(NOT EXISTS "${copy}" AND NOT IS_SYMLINK "${copy}")
+    message(SEND_ERROR "Cannot put back ${path}: its copy ${copy} is gone")
+    set(failed TRUE)
+  elseif(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(WARNING "Left ${copy}, the file that the install replaced: ${path} holds something again")
+    set(failed TRUE)
+  else()
+    message(STATUS "Putting back ${path}, which the install had replaced")
+    get_filename_component(parent "${path}" DIRECTORY)
+    file(COPY "${copy}" DESTINATION "${parent}")
+    file(REMOVE "${copy}")
   endif()
 endforeach()
 
@@ -54,6 +76,9 @@ foreach(directory IN LISTS directories)
 endforeach()
 
 if(failed)
-  message(FATAL_ERROR "Some files stayed; ${RECORD} is kept")
+  message(FATAL_ERROR "Some files stayed or were not put back; ${RECORD} is kept")
 endif()
 file(REMOVE "${RECORD}")
+if(NOT SAVED STREQUAL "")
+  file(REMOVE_RECURSE "${SAVED}")
+endif()

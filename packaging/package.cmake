@@ -65,6 +65,7 @@ if(WIN32)
       DEPENDS ${depends} VERBATIM)
     add_custom_target(${program}_manual_html ALL DEPENDS ${page})
     install(FILES ${page} DESTINATION doc)
+    cn_install_record_files(doc/${program}.html)
   endforeach()
   # The README written for Windows users.
   cn_packaged_file(readme_text crlf.cmake ${PROJECT_SOURCE_DIR}/docs/windows.md
@@ -76,6 +77,7 @@ if(WIN32)
   install(FILES ${CN_PACKAGING_BINARY_DIR}/README.txt ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt
           DESTINATION .)
   install(FILES ${CN_PACKAGING_BINARY_DIR}/input-output.txt DESTINATION doc)
+  cn_install_record_files(README.txt LICENSE.txt doc/input-output.txt)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
@@ -89,11 +91,39 @@ function(cn_compressed_file name source output)
   cn_packaged_file(${name} gzip.cmake ${source} ${output})
 endfunction()
 
-# Manual pages, compressed.
+# Manual pages, compressed. A page names the documentation installed beside
+# it (input-output.md.gz) by its path, which the install's prefix decides:
+# each page is made when it is installed, with the package's
+# /usr/share/doc/consolenumbers read as this install's documentation
+# directory.
+set(installed_pages ${CN_PACKAGING_BINARY_DIR}/installed-pages)
+install(CODE "set(cn_doc_dir [==[${CMAKE_INSTALL_DOCDIR}]==])")
+install(CODE [[
+  if(NOT IS_ABSOLUTE "${cn_doc_dir}")
+    set(cn_doc_dir "${CMAKE_INSTALL_PREFIX}/${cn_doc_dir}")
+  endif()
+  # In roff, a backslash is \e and a hyphen-minus \-.
+  string(REPLACE "\\" "\\e" cn_doc_dir_roff "${cn_doc_dir}")
+  string(REPLACE "-" "\\-" cn_doc_dir_roff "${cn_doc_dir_roff}")
+]])
 foreach(program IN LISTS CN_PROGRAMS)
-  set(page ${CN_PACKAGING_BINARY_DIR}/${program}.1.gz)
-  cn_compressed_file(${program}_manual_page ${PROJECT_SOURCE_DIR}/man/${program}.1 ${page})
+  set(page ${installed_pages}/${program}.1.gz)
+  install(CODE "set(cn_page [==[${page}]==])
+set(cn_page_source [==[${PROJECT_SOURCE_DIR}/man/${program}.1]==])
+set(cn_gzip_script [==[${CN_PACKAGING_DIR}/gzip.cmake]==])")
+  install(CODE [[
+    file(READ "${cn_page_source}" text)
+    string(REPLACE "/usr/share/doc/consolenumbers/" "${cn_doc_dir_roff}/" text "${text}")
+    file(WRITE "${cn_page}.roff" "${text}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" "-DINPUT=${cn_page}.roff" "-DOUTPUT=${cn_page}"
+                            -P "${cn_gzip_script}" RESULT_VARIABLE status)
+    file(REMOVE "${cn_page}.roff")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "Could not make the manual page ${cn_page} from ${cn_page_source}")
+    endif()
+  ]])
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  cn_install_record_files(${CMAKE_INSTALL_MANDIR}/man1/${program}.1.gz)
 endforeach()
 
 # The licence as Debian's machine-readable copyright file, made from LICENSE
@@ -129,6 +159,7 @@ Copyright: ${licence_holder}
 License: Expat
 ${licence_text}")
 install(FILES ${CN_PACKAGING_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/copyright)
 
 # The changelog: its newest entry must be this version.
 file(STRINGS ${CN_PACKAGING_DIR}/changelog changelog_top LIMIT_COUNT 1)
@@ -137,14 +168,24 @@ if(NOT changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
 endif()
 cn_compressed_file(changelog ${CN_PACKAGING_DIR}/changelog ${CN_PACKAGING_BINARY_DIR}/changelog.gz)
 install(FILES ${CN_PACKAGING_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/changelog.gz)
 
 # The rules that all programs share, to which the manual pages point.
 cn_compressed_file(input_output_doc ${PROJECT_SOURCE_DIR}/docs/input-output.md
                    ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz)
 install(FILES ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/input-output.md.gz)
 
-install(FILES ${CN_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
-        RENAME ${PROJECT_NAME})
+# lintian reads its overrides from the Debian package alone: only CPack's
+# install puts them in place.
+install(CODE "set(cn_lintian_overrides [==[${CN_PACKAGING_DIR}/lintian-overrides]==])")
+install(CODE [[
+  if(cn_package_staging)
+    file(INSTALL "${cn_lintian_overrides}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/lintian/overrides"
+         RENAME consolenumbers)
+  endif()
+]])
+cn_install_record_files(share/lintian/overrides/${PROJECT_NAME})
 
 # Maintainer scripts: the system group and working directory of latticecross.
 string(REPLACE "'" "'\\''" CN_LATTICECROSS_WORKDIR_QUOTED "${LATTICECROSS_WORKDIR}")

@@ -26,6 +26,7 @@ fi
 
 dpkg -x "$deb" "$work/root"
 overrides=$work/root/usr/share/lintian/overrides/consolenumbers
+[[ -f $overrides ]] || { echo "the package holds no lintian overrides"; exit 1; }
 unexpected=$(grep -v -e '^#' -e '^$' -e '^consolenumbers: statically-linked-binary \[usr/bin/\*\]$' "$overrides" || true)
 [[ -z $unexpected ]] || { echo "lintian overrides beyond static linking: $unexpected"; exit 1; }
 grep -q '^License: Expat$' "$work/root/usr/share/doc/consolenumbers/copyright"
