@@ -5,8 +5,9 @@ usage: run_examples.py DOCUMENT --program NAME=EXECUTABLE ... [--replace OLD=NEW
                        [--clear DIRECTORY ...] [--emulator COMMAND] [--windows]
                        [--may-have-none]
 
-DOCUMENT is a Markdown file or a manual page. Its examples are read from the
-file itself, so they cannot drift from what the programs do:
+DOCUMENT is a Markdown file, a manual page or a plain text file. Its
+examples are read from the file itself, so they cannot drift from what the
+programs do:
 
 - Markdown: every fenced code block whose first line starts with the prompt
   "$ ". Blocks without a prompt are commands to type (installation, set-up)
@@ -14,6 +15,10 @@ file itself, so they cannot drift from what the programs do:
   prompt ("C:\\work>") are run only with --windows.
 - Manual page: the .nf/.fi blocks of the EXAMPLES section, roff escapes
   undone.
+- Plain text (.txt, the Windows zip's own pages): every block indented by
+  four blanks whose first line starts with the prompt "C:\\work> ", up to
+  the next line that is not indented (empty lines included; empty lines at
+  its end are not part of it).
 
 In a block, each line after a prompt is what the command before it shows.
 A "$ " block runs as one shell script (so `cd` and variables carry over) in
@@ -30,7 +35,11 @@ block that starts at "C:\\work>" runs with a scratch directory as C:\\work;
 one that starts at "C:\\>" is the machine's administration (PATH, local
 groups, icacls, a directory under C:\\ProgramData), which neither wine nor a
 test may do, and is reported as skipped. cmd starts each prompt on a new
-line, so an answer without a line end is shown with one.
+line, so an answer without a line end is shown with one. A command that
+reads %ERRORLEVEL% sees the exit code of the command before it, as at an
+interactive prompt (each command has a cmd of its own: the variable is set
+for it). A block whose first line starts with PowerShell's prompt ("PS
+C:\\work> ") is reported as skipped: there is no PowerShell here.
 
 --replace rewrites a path in the block, commands and output alike, before it
 runs: an example written for an installed path (latticecross's working
@@ -111,6 +120,26 @@ def manual_blocks(text):
     return blocks
 
 
+def text_blocks(text):
+    """(first line number, lines) of every example in a plain text page."""
+    blocks, current, start = [], None, 0
+    for number, line in enumerate(text.splitlines(), 1):
+        if current is None:
+            if line.startswith("    ") and WINDOWS_PROMPT.match(line[4:]):
+                current, start = [line[4:]], number
+        elif line.startswith("    ") or not line.strip():
+            current.append(line[4:])
+        else:
+            blocks.append((start, current))
+            current = None
+    if current is not None:
+        blocks.append((start, current))
+    for _, lines in blocks:
+        while lines and not lines[-1].strip():
+            lines.pop()
+    return blocks
+
+
 def steps(lines):
     """The block as (command, expected output) pairs."""
     result = []
@@ -182,18 +211,23 @@ def run_windows_block(lines, bin_dir, emulator, clear):
     scratch = tempfile.mkdtemp(prefix="examples-")
     environment = dict(os.environ, WINEPATH="Z:" + bin_dir.replace("/", "\\"))
     problems = []
+    status = 0  # the exit code of the command before
     try:
         for directory, command, output in pairs:
             expected = "".join(out + "\n" for out in output)
+            own = environment
+            if "%errorlevel%" in command.lower():
+                own = dict(environment, ERRORLEVEL=str(status))
             for attempt in range(2):
                 result = subprocess.run(emulator + ["cmd", "/c", command],
-                                        cwd=linux_path(directory, scratch), env=environment,
+                                        cwd=linux_path(directory, scratch), env=own,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, timeout=60)
                 # Standard error is in the output here: a lost run shows only wine's line.
                 if attempt or not lost_run.lost_to_wine(result.returncode, b"", result.stdout):
                     break
                 print(lost_run.describe(command, result.stdout))
+            status = result.returncode
             actual = result.stdout.decode("latin-1")
             if actual and not actual.endswith("\n"):
                 actual += "\r\n"
@@ -231,8 +265,12 @@ def main():
 
     with open(options.document, encoding="utf-8") as handle:
         text = handle.read()
-    is_manual = options.document.endswith(".1")
-    blocks = manual_blocks(text) if is_manual else markdown_blocks(text)
+    if options.document.endswith(".1"):
+        blocks = manual_blocks(text)
+    elif options.document.endswith(".txt"):
+        blocks = text_blocks(text)
+    else:
+        blocks = markdown_blocks(text)
     name = os.path.basename(options.document)
 
     bin_dir = tempfile.mkdtemp(prefix="examples-bin-")
@@ -249,6 +287,10 @@ def main():
         failures = []
         for start, lines in blocks:
             windows = bool(lines) and WINDOWS_PROMPT.match(lines[0])
+            if lines and lines[0].startswith("PS C:\\"):
+                print("SKIP %s:%d: a PowerShell example: no PowerShell here" % (name, start))
+                skipped += 1
+                continue
             if not lines or not (windows or lines[0].startswith(PROMPT)):
                 if any(line.startswith(PROMPT) for line in lines):
                     failures.append("%s:%d: a prompt, but not on the block's first line" % (name, start))
