@@ -116,7 +116,11 @@ RecordKind readRecord(std::size_t& size) {
     const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
     std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
     const auto* ctrlZ = static_cast<const unsigned char*>(std::memchr(start, kCtrlZ, take));
-    if (ctrlZ != nullptr) take = static_cast<std::size_t>(ctrlZ - start);
+    if (ctrlZ != nullptr) {
+      // The line end after it is never reached.
+      take = static_cast<std::size_t>(ctrlZ - start);
+      lineEnd = nullptr;
+    }
     started = started || take > 0 || lineEnd != nullptr;
     if (!tooLong && take > sizeof record - size) tooLong = true;
     if (!tooLong) std::memcpy(record + size, start, take);

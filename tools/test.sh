@@ -3,7 +3,9 @@
 #   1. the packages the build needs (tools/install-deps.sh);
 #   2. the release, sanitize (ASan + UBSan) and software (MPFR extended
 #      reals) presets: build, then every ctest test (unit, black-box,
-#      console, documentation examples, manual pages, Debian package);
+#      console, documentation examples, manual pages, Debian package); for
+#      release also --each against single runs on 10,000 records a program
+#      (tests/programs/each_differential.py);
 #   3. the ports of cmake/ports.txt, each natively or under its emulator as
 #      its build found: aarch64's tests, then the same inputs against the
 #      x86-64 build (tests/programs/differential.py); the others (i386,
@@ -39,6 +41,13 @@ for preset in release sanitize software; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
   stage_end
+  if [[ $preset == release ]]; then
+    # ctest's each.differential takes a few hundred records in every build;
+    # here every program's --each answers 10,000 against single runs.
+    stage_start "release: --each against single runs, 10,000 records a program"
+    python3 tests/programs/each_differential.py build/release --count 10000 --jobs "$jobs"
+    stage_end
+  fi
 done
 
 # The ports of cmake/ports.txt. Each one's build decides how its programs

@@ -73,6 +73,11 @@ def cases(env):
         Case("a Ctrl-Z ends the input: nothing after it is read",
              args=["--each"], stdin=record + b"\n" + record + b"\x1a" + record + b"\n" + record + b"\n",
              stdout=answers(answer, answer)),
+        # Found by fuzzing: a Ctrl-Z that starts a line made a record of
+        # nothing, for the line end after it that is never read.
+        Case("a Ctrl-Z at the start of a line makes no record",
+             args=["--each"], stdin=record + b"\n\x1a" + record + b"\n",
+             stdout=answers(answer)),
     ]
     # A standard output that fails ends the run with the report of a single
     # run's failed write, in the program's form; where the program reports on
