@@ -84,7 +84,7 @@ stub getent "[ \"\$*\" = 'group latticecross' ] && [ -e '$work/group' ]"
 stub addgroup "touch '$work/group'"
 stub delgroup "[ -e '$work/members' ] && exit 1; rm '$work/group'"
 stub chown ":"
-stub dpkg-statoverride "[ -e '$work/override' ]"
+stub dpkg-statoverride "[ -e '$work/override' ] && cat '$work/override'"
 maintainer_script() {
   : >"$log"
   DPKG_ROOT=$work/root PATH=$stubs:$PATH "$work/control/$1" "$2"
@@ -96,19 +96,41 @@ maintainer_script postinst configure
 grep -qx 'addgroup --system --quiet latticecross' "$log" || fail "no system group made"
 grep -qx "chown root:latticecross $dir" "$log" || fail "the directory is not given to the group"
 [[ $(mode) == 2770 ]] || fail "directory mode $(mode), not 2770"
+inode() { stat -c %i "$dir"; }
 # The upgrade path: the group is there; a directory from an older package
-# (0755, root's; or 2775, open to others) is made the group's alone.
+# (0755, root's; or 2775, open to others) is made the group's alone, and is
+# a new directory with the old one's contents: a handle that an outsider
+# opened on the old one stays there, on an emptied, removed directory.
 for older in 00755 02775; do  # two leading zeros clear set-group-ID too
   chmod "$older" "$dir"
+  printf 'old answer' >"$dir/output.txt"
+  mkdir "$dir/.mine"
+  before=$(inode)
+  exec 9<"$dir"
   maintainer_script postinst configure
   ! grep -q addgroup "$log" || fail "a second group made"
   [[ $(mode) == 2770 ]] || fail "directory mode $(mode) after an upgrade from $older, not 2770"
+  [[ $(inode) != "$before" ]] || fail "the directory open to others was kept, not replaced"
+  [[ $(cat "$dir/output.txt") == 'old answer' && -d $dir/.mine ]] || fail "the contents were not moved"
+  [[ -z $(ls -A /dev/fd/9/) ]] || fail "the old directory still holds files"
+  exec 9<&-
+  [[ ! -e $dir.dpkg-old ]] || fail "the old directory is left"
+  rm -r "$dir/output.txt" "$dir/.mine"
 done
-# An administrator's dpkg-statoverride entry is left alone.
-touch "$work/override"
-chmod 00750 "$dir"
+# A directory that was closed already stays the same one.
+before=$(inode)
 maintainer_script postinst configure
-! grep -q -e chown -e chmod "$log" && [[ $(mode) == 750 ]] || fail "an override was not respected"
+[[ $(inode) == "$before" && $(mode) == 2770 ]] || fail "a closed directory was replaced or changed"
+# An administrator's dpkg-statoverride entry holds on an upgrade, and also
+# when it was registered before the first install (the mode is set exactly:
+# 750 clears set-group-ID).
+for first in upgrade install; do
+  echo "daemon staff 750 $workdir" >"$work/override"
+  [[ $first == install ]] && rmdir "$dir"
+  maintainer_script postinst configure
+  grep -qx "chown daemon:staff $dir" "$log" && [[ $(mode) == 750 ]] ||
+    fail "an override was not applied on the $first (mode $(mode))"
+done
 rm "$work/override"
 chmod 2770 "$dir"
 
