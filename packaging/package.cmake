@@ -36,7 +36,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${CN_PACKAGING_BINARY_DIR}/source_date.cmake)
 if(WIN32)
   # The zip: bin/ with the six programs; doc/ with each manual page as HTML
   # (Windows has no man(1); --help names doc\<program>.html) and the input
-  # and output rules that the pages point to; the README for Windows users
+  # and output rules that the pages point to, in Windows terms
+  # (packaging/windows/input-output.txt); the README for Windows users
   # (docs/windows.md) and LICENSE. Text files, the HTML pages included, get
   # CR LF line ends and the .txt that Windows opens them by. The
   # maintainer scripts are the Debian package's.
@@ -72,7 +73,7 @@ if(WIN32)
                    ${CN_PACKAGING_BINARY_DIR}/README.txt)
   cn_packaged_file(licence_text crlf.cmake ${PROJECT_SOURCE_DIR}/LICENSE
                    ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt)
-  cn_packaged_file(input_output_text crlf.cmake ${PROJECT_SOURCE_DIR}/docs/input-output.md
+  cn_packaged_file(input_output_text crlf.cmake ${CN_PACKAGING_DIR}/windows/input-output.txt
                    ${CN_PACKAGING_BINARY_DIR}/input-output.txt)
   install(FILES ${CN_PACKAGING_BINARY_DIR}/README.txt ${CN_PACKAGING_BINARY_DIR}/LICENSE.txt
           DESTINATION .)

@@ -29,7 +29,7 @@ python3 -m zipfile -e "$zip" "$work/root"
 root=$work/root/$top
 
 # The text files: the sources' lines, each ended by CR LF.
-for pair in README.txt:docs/windows.md LICENSE.txt:LICENSE doc/input-output.txt:docs/input-output.md; do
+for pair in README.txt:docs/windows.md LICENSE.txt:LICENSE doc/input-output.txt:packaging/windows/input-output.txt; do
   packed=$root/${pair%%:*} original=$source_dir/${pair#*:}
   python3 - "$packed" "$original" <<'PYTHON' || { echo "${pair%%:*} is not ${pair#*:} with CR LF line ends"; exit 1; }
 import sys
@@ -55,7 +55,14 @@ page=$root/doc/latticecross.html
 for text in 'C:\ProgramData\latticecross' 'move /y' 'echo 0 0 4 4 0 4 4 0 &gt;'; do
   grep -qF "$text" "$page" || { echo "doc/latticecross.html does not show $text"; exit 1; }
 done
-! grep -qF /var/lib/latticecross "$page" || { echo "doc/latticecross.html names /var/lib/latticecross"; exit 1; }
+for text in /var/lib/latticecross flock 0664 'file mode mask' ulimit; do
+  ! grep -qF "$text" "$page" || { echo "doc/latticecross.html names $text"; exit 1; }
+done
+# The rules beside the pages speak of the command prompt, not of a Linux
+# shell, and are plain text.
+for text in printf '$?' ulimit errno '```' 'man/'; do
+  ! grep -qF -- "$text" "$root/doc/input-output.txt" || { echo "doc/input-output.txt names $text"; exit 1; }
+done
 
 read -r -a emulator <"$build/emulator.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -67,7 +74,7 @@ for program in "$@"; do
   answer=$(cd "$work" && "${emulator[@]}" "$exe" --version)
   [[ $answer == "$program $version" ]] || { echo "$program --version: $answer"; exit 1; }
   help=$(cd "$work" && "${emulator[@]}" "$exe" --help)
-  grep -qx "Usage: $program \[--help | --version\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
+  grep -qx "Usage: $program \[--help | --version | --each\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
   grep -qF "doc\\$program.html" <<<"$help" || { echo "$program --help names no doc\\$program.html: $help"; exit 1; }
 done
 echo "$zip: ${#@} programs with their manual pages, the input and output rules, README and LICENSE; --version and --help run"
