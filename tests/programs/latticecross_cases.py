@@ -555,7 +555,8 @@ def package_mode():
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
                           "postinst.in")
     with open(script) as handle:
-        return int(re.search(r'chmod (\d+) "\$DPKG_ROOT\$workdir"', handle.read()).group(1), 8)
+        found = re.search(r"owner=root owner_group=\$group mode=(\d+)\n", handle.read())
+    return int(found.group(1), 8)
 
 
 def traced(syscalls, action, *more):
