@@ -218,6 +218,14 @@ def provocations(workdir, absent_workdir):
                        Case("", stdin=b"1e400 0 -4\n\n", stdout=runtime_error(205, empty_line), exit=205)))
 
     every = "segcross gridfill latticecross trikind primesplit quadroots"
+    # --each: a record past 1 MiB fails alone, its report in its "!" line.
+    row(every, "Input line too long.", "--each, a line of 1 MiB and 1 byte",
+        lambda p: said("Input line too long.", Case(
+            "", args=["--each"], stdin=b"7" * (1024 * 1024 + 1) + b"\n",
+            stdout=Pattern(b"!107\tRuntime error 107 at [0-9A-F]{8}\r\n" if p == "quadroots" else
+                           b"!1\tException EInOutError in module " + p.encode()
+                           + b" at [0-9A-F]{8}\\.\tInput line too long\\.\r\n"),
+            exit=107 if p == "quadroots" else 1)))
     usage = "<program>: unknown argument '-h'. Try '<program> --help'."
     unwritable = "<program>: cannot write to standard output"
     row(every, usage, "-h",
