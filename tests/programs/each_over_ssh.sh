@@ -43,7 +43,7 @@ for case in "primesplit numbers.txt" "gridfill grids.txt"; do
   read -r program inputs <<<"$case"
   command=${recipe//primesplit/$program}
   command=${command//numbers.txt/$inputs}
-  command=${command/--block 10M/--block 2k}
+  command=${command/--block 10M/--block 16k}
   command=${command/parallel /parallel --ssh .\/ssh }
   status=0
   eval "$command" || status=$?
