@@ -10,8 +10,11 @@
 namespace text {
 namespace {
 
-// The project's version, handed in by the build.
+// The package, its version and its licence's copyright line, handed in by
+// the build.
+constexpr std::string_view kPackage = CN_PACKAGE;
 constexpr std::string_view kVersion = CN_VERSION;
+constexpr std::string_view kCopyright = CN_COPYRIGHT;
 
 // All of the text goes through the host, which converts what reaches a
 // console to its code page, as it does for reports.
@@ -54,8 +57,15 @@ bool writeHelp(const ProgramAbout& about) {
          writeOut(") before any file is opened.\n") && writeManualPage(about);
 }
 
+// As GNU's programs say it: the program, its package and version, the
+// copyright and the licence.
 bool writeVersion(const ProgramAbout& about) {
-  return writeOut(about.name) && writeOut(" ") && writeOut(kVersion) && writeOut("\n");
+  return writeOut(about.name) && writeOut(" (") && writeOut(kPackage) && writeOut(") ") &&
+         writeOut(kVersion) && writeOut("\n") && writeOut(kCopyright) &&
+         writeOut(
+             "\nLicense MIT: the terms are in the LICENSE that comes with the programs.\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 enum class CommandLineRequest { run, each, help, version, unknown };

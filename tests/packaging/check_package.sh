@@ -38,7 +38,8 @@ for program in "$@"; do
   exe=$work/root/usr/bin/$program
   [[ -x $exe ]] || { echo "$program missing from the package"; exit 1; }
   [[ -f $work/root/usr/share/man/man1/$program.1.gz ]] || { echo "$program.1.gz missing from the package"; exit 1; }
-  [[ $("$exe" --version) == "$program $version" ]] || { echo "$program --version is not '$program $version'"; exit 1; }
+  [[ $("$exe" --version | head -n 1) == "$program (consolenumbers) $version" ]] ||
+    { echo "$program --version does not begin with '$program (consolenumbers) $version'"; exit 1; }
   case $program in
     primesplit) [[ $(printf '360' | "$exe") == "360=2*2*2*3*3*5" ]] ;;
     trikind) [[ $(printf '0 0 4 0 0 3\n\n' | "$exe") == $'4\r' ]] ;;

@@ -72,7 +72,7 @@ for program in "$@"; do
     { echo "doc/$program.html is not $program's manual page"; exit 1; }
   exe=$root/bin/$program.exe
   answer=$(cd "$work" && "${emulator[@]}" "$exe" --version)
-  [[ $answer == "$program $version" ]] || { echo "$program --version: $answer"; exit 1; }
+  [[ ${answer%%$'\n'*} == "$program (consolenumbers) $version" ]] || { echo "$program --version: $answer"; exit 1; }
   help=$(cd "$work" && "${emulator[@]}" "$exe" --help)
   grep -qx "Usage: $program \[--help | --version | --each\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
   grep -qF "doc\\$program.html" <<<"$help" || { echo "$program --help names no doc\\$program.html: $help"; exit 1; }

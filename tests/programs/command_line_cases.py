@@ -130,7 +130,12 @@ def cases(env):
     workdir = env.get("workdir") or None
     windows = env["executable"].endswith(".exe")
     files, stdin, run_stdout, run_output = RUNS[program]
-    version = (program + " " + env["version"] + "\n").encode()
+    # GNU's form: the program, the package and version, copyright, licence.
+    version = (program + " (consolenumbers) " + env["version"] + "\n"
+               "Copyright (c) 2026 consolenumbers developers\n"
+               "License MIT: the terms are in the LICENSE that comes with the programs.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n").encode()
     help_pattern = help_text(program, workdir, windows)
     with_old = dict(files, **{"output.txt": OLD_OUTPUT})
     untouched = {name: content for name, content in with_old.items()}
