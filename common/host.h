@@ -106,10 +106,12 @@ int publish(PrivateFile& file, const char* name);
 // left behind: every name of that form but a directory's (a planted link,
 // pipe or socket too; removing a name opens nothing). Only while no run can
 // be between createPrivate and publish. One call looks at no more than
-// kStraySweepEntries entries of the directory, so that what members plant
-// there costs each run a bounded time; later runs sweep what is left.
+// kStraySweepEntries entries of the directory and removes no more than
+// kStraySweepRemovals names, so that what members plant there costs each
+// run a few milliseconds at most; later runs sweep what is left.
 void removeStrayPrivateFiles(const char* name);
-inline constexpr int kStraySweepEntries = 1024;
+inline constexpr int kStraySweepEntries = 4096;
+inline constexpr int kStraySweepRemovals = 64;
 
 // Removes the name `name` (a link itself, never what it points to), if it
 // is a file's; a failure is not reported. Removing a name needs no space.

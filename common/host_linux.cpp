@@ -338,11 +338,12 @@ int publish(PrivateFile& file, const char* name) {
 void removeStrayPrivateFiles(const char* name) {
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return;
-  for (int seen = 0; seen < kStraySweepEntries; ++seen) {
+  int removed = 0;
+  for (int seen = 0; seen < kStraySweepEntries && removed < kStraySweepRemovals; ++seen) {
     const dirent* entry = ::readdir(directory);
     if (entry == nullptr) break;
     // A directory's name is refused by unlink itself.
-    if (isPrivateName(entry->d_name, name)) (void)::unlink(entry->d_name);
+    if (isPrivateName(entry->d_name, name) && ::unlink(entry->d_name) == 0) ++removed;
   }
   (void)::closedir(directory);
 }

@@ -317,14 +317,16 @@ void removeStrayPrivateFiles(const char* name) {
   const HANDLE search = FindFirstFileW(widePattern.get(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   int seen = 0;
+  int removed = 0;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     char entry[kPathCapacity];
     if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry, sizeof entry, nullptr,
                             nullptr) <= 0)
       continue;
-    if (isPrivateName(entry, name)) (void)DeleteFileW(found.cFileName);
-  } while (++seen < kStraySweepEntries && FindNextFileW(search, &found) != 0);
+    if (isPrivateName(entry, name) && DeleteFileW(found.cFileName) != 0) ++removed;
+  } while (++seen < kStraySweepEntries && removed < kStraySweepRemovals &&
+           FindNextFileW(search, &found) != 0);
   (void)FindClose(search);
 }
 
