@@ -3,7 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools/install-deps.sh
+# Only what the build and the runs below need: no architecture, source list
+# or cross compiler (those are tools/test.sh's).
+tools/install-deps.sh build
 bin=$root/build/demo
 work=$(mktemp -d /tmp/demo-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# usage: tools/install-deps.sh [build]
+# Installs the Debian packages that the build and the tests need, when
+# missing. With `build`, only what building and running the programs needs
+# (a C++ compiler, CMake, Ninja, Python: tools/demo.sh's set-up), which adds
+# no architecture and no source list to the machine.
 set -euo pipefail
+mode=${1:-all}
+[[ $mode == all || $mode == build ]] || { echo "usage: tools/install-deps.sh [build]" >&2; exit 2; }
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+
+# Whether PACKAGE (this machine's architecture's, or one for all), or
+# PACKAGE:ARCHITECTURE, is installed.
+native_architecture=$(dpkg --print-architecture)
+installed() {
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+    awk -v native="$native_architecture" -v qualified="${1//[!:]/}" '
+      (qualified != "" || $1 == native || $1 == "all") && $2 " " $3 " " $4 == "install ok installed" { found = 1 }
+      END { exit !found }'
+}
+
+# Installs those of the packages given that are missing, with apt-get's
+# options before `--`: install_missing [OPTION...] -- PACKAGE...
+install_missing() {
+  local options=() missing=() package
+  while [[ $1 != -- ]]; do options+=("$1"); shift; done
+  shift
+  for package in "$@"; do
+    installed "$package" || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  echo "installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${options[@]}" "${missing[@]}"
+}
+
+if [[ $mode == build ]]; then
+  install_missing -- g++ cmake ninja-build python3
+  exit 0
+fi
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgmp-dev python3 mandoc man-db dpkg-dev clang-tidy cppcheck)
@@ -14,15 +52,15 @@ packages+=(parallel)
 # MPFR, GMP, GoogleTest and C++ run-time from the multiarch archive where
 # they install beside the host's; where they do not (multiarch "-"),
 # tools/port-libraries.sh builds MPFR and GMP from Debian's source packages
-# (deb-src below) with autotools and m4.
+# (the deb-src entry below) with autotools and m4.
 source "$(dirname "$0")/ports-table.sh"
 packages+=(libmpfr-dev qemu-user)
 port_architectures=()
-builds_libraries=0
+source_ports=()
 for port in $(port_names); do
   packages+=("g++-$(port_field "$port" triplet)")
   if port_builds_libraries "$port"; then
-    builds_libraries=1
+    source_ports+=("$port")
     continue
   fi
   architecture=$(port_field "$port" package)
@@ -30,40 +68,123 @@ for port in $(port_names); do
   packages+=("libmpfr-dev:$architecture" "libgmp-dev:$architecture"
              "libgtest-dev:$architecture" "libstdc++6:$architecture")
 done
-((builds_libraries)) && packages+=(autoconf automake libtool m4)
-# The Windows x86-64 build (MinGW-w64, GoogleTest built from its sources)
-# and wine to run it and its tests.
-packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
-sudo_cmd=()
-[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-added_source=0
+((${#source_ports[@]})) && packages+=(autoconf automake libtool m4)
+# The Windows x86-64 build (MinGW-w64, GoogleTest built from its sources).
+packages+=(g++-mingw-w64-x86-64 googletest)
+
+# `apt-get source` needs a deb-src entry for this release. It is derived
+# from the machine's own entry for the release's binary packages, never
+# from an address written here; with none, the script says what to add
+# before it changes anything.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+eval "$(apt-config shell apt_list Dir::Etc::sourcelist/f apt_parts Dir::Etc::sourceparts/d)"
+apt_parts=${apt_parts%/}
+one_line_lists=("$apt_list" "$apt_parts"/*.list)
+deb822_lists=("$apt_parts"/*.sources)
+
+# Prints the stanzas (deb822) or lines (one-line format) of apt's sources
+# whose type is TYPE (deb, deb-src) and whose suites hold the release, for
+# the binary packages (deb) as a deb-src entry of the same archive.
+release_entries() {
+  local type=$1 file
+  for file in "${deb822_lists[@]}"; do
+    [[ -f $file ]] || continue
+    awk -v type="$type" -v suite="$codename" '
+      function flush(   i) {
+        if ((" " types " ") ~ (" " type " ") && (" " suites " ") ~ (" " suite " ") && enabled != "no") {
+          print "Types: deb-src"
+          print "Suites: " suite
+          for (i = 1; i <= n; i++) print kept[i]
+          print ""
+        }
+        n = 0; types = suites = enabled = ""; key = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { if (key != "types" && key != "suites") kept[++n] = $0; next }
+      {
+        key = tolower(substr($0, 1, index($0, ":") - 1))
+        value = substr($0, index($0, ":") + 1)
+        gsub(/^[ \t]+|[ \t]+$/, "", value)
+        if (key == "types") types = value
+        else if (key == "suites") suites = value
+        else { if (key == "enabled") enabled = tolower(value); kept[++n] = $0 }
+      }
+      END { flush() }' "$file"
+  done
+  for file in "${one_line_lists[@]}"; do
+    [[ -f $file ]] || continue
+    # deb [options] URI SUITE COMPONENT...
+    awk -v type="$type" -v suite="$codename" '
+      $1 == type {
+        i = 2
+        if ($i ~ /^\[/) { while ($i !~ /\]$/ && i < NF) i++; i++ }
+        if ($(i + 1) == suite) { $1 = "deb-src"; print }
+      }' "$file"
+  done
+}
+
+source_list=""
+if ((${#source_ports[@]})) && [[ -z $(release_entries deb-src) ]]; then
+  # The first entry found: a deb822 stanza, or one line.
+  derived=$( [[ -n $codename ]] && release_entries deb |
+             awk 'NR == 1 && /^Types:/ { stanza = 1 }
+                  stanza { if ($0 == "") exit; print; next }
+                  { print; exit }' || true)
+  if [[ -z $derived ]]; then
+    cat >&2 <<EOF
+tools/port-libraries.sh builds MPFR and GMP for the ports ${source_ports[*]} from
+Debian's source packages, and apt has no deb-src entry for this release${codename:+ ($codename)},
+nor an entry for its binary packages to derive one from. Add a deb-src
+entry for the Debian archive this machine installs from, for example a file
+$apt_parts/debian-sources.sources holding
+
+  Types: deb-src
+  URIs: <the archive's address, as in your deb entry>
+  Suites: ${codename:-<the release codename>}
+  Components: main
+  Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+and run this script again. Nothing was installed.
+EOF
+    exit 1
+  fi
+  if [[ $derived == Types:* ]]; then
+    source_list=$apt_parts/consolenumbers-sources.sources
+  else
+    source_list=$apt_parts/consolenumbers-sources.list
+  fi
+fi
+
+# (The list is read whole: `grep -q` on dpkg's pipe could end it early.)
+foreign_architectures=$(dpkg --print-foreign-architectures)
 for architecture in "${port_architectures[@]}"; do
-  if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+  if ! grep -qx "$architecture" <<<"$foreign_architectures"; then
+    echo "adding the architecture $architecture to dpkg"
     "${sudo_cmd[@]}" dpkg --add-architecture "$architecture"
-    added_source=1
   fi
 done
-# Debian's source packages, for `apt-get source` (tools/port-libraries.sh):
-# the archive and release the binary packages come from.
-source_list=/etc/apt/sources.list.d/consolenumbers-sources.sources
-if [[ ! -e $source_list ]]; then
-  archive=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "${archive:-http://deb.debian.org/debian}" "$codename" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
-  added_source=1
+if [[ -n $source_list ]]; then
+  echo "adding $source_list, the deb-src entry of this machine's own archive:"
+  printf '%s\n' "$derived" | sed '/^$/d; s/^/  /'
+  printf '%s\n' "$derived" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
 fi
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  added_source=0
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+install_missing -- "${packages[@]}"
+
+# wine, to run the Windows build and its tests: the 64-bit loader alone.
+# wine64 recommends a 32-bit loader (wine32), and apt takes one of any
+# architecture dpkg has been given, armhf's too; the `wine` command then
+# starts that loader for every program, which fails with "Exec format
+# error". So wine is installed without what it recommends, and a wine32 of
+# an architecture that cannot be x86's 32-bit loader is removed.
+install_missing --no-install-recommends -- wine wine64
+foreign_wine32=$(dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' 'wine32:*' 2>/dev/null |
+                 awk '$NF == "installed" && $1 != "wine32:i386" { print $1 }' || true)
+if [[ -n $foreign_wine32 ]]; then
+  echo "removing $foreign_wine32: not a loader for Windows programs on this machine, and \`wine\` would start it for every one"
+  # shellcheck disable=SC2086 # one package name a line
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq $foreign_wine32
 fi
-if ((added_source)); then
+if [[ -n $source_list ]]; then
   "${sudo_cmd[@]}" apt-get update -qq
 fi
