@@ -16,7 +16,7 @@
   X(StreamNotOpen, 103, nullptr)                   \
   X(NotOpenForInput, 104, nullptr)                 \
   X(NotOpenForOutput, 105, nullptr)                \
-  X(InvalidNumber, 106, "Invalid numeric input")  \
+  X(InvalidNumber, 106, "Invalid numeric input")   \
   X(LineTooLong, 107, "Input line too long")
 
 namespace text {
