@@ -18,7 +18,7 @@ namespace gridfill {
 class NodeSet {
  public:
   static constexpr int kCapacity = 256;
-  static constexpr int kWords = 4;
+  static constexpr int kWords = kNodeSetWords;
 
   NodeSet() = default;
 
@@ -32,6 +32,10 @@ class NodeSet {
   // The set kept in kWords table words, as their two's complement bits.
   static NodeSet load(const Amount* words) {
     return {bitsOf(words[0]), bitsOf(words[1]), bitsOf(words[2]), bitsOf(words[3])};
+  }
+  // Keeps the set in kWords table words, as load reads it.
+  void store(Amount* words) const {
+    for (int word = 0; word < kWords; ++word) words[word] = static_cast<Amount>(words_[word]);
   }
 
   // Where a node's bit lies: the word, and the bit within it.
@@ -65,6 +69,22 @@ class NodeSet {
   NodeSet without(const NodeSet& other) const {
     return {words_[0] & ~other.words_[0], words_[1] & ~other.words_[1],
             words_[2] & ~other.words_[2], words_[3] & ~other.words_[3]};
+  }
+
+  // Calls visit(first, last) for every run of consecutive members
+  // first..last, in increasing order; a run that crosses from one word into
+  // the next comes as two.
+  template <class Visit>
+  void forEachRun(Visit visit) const {
+    for (int word = 0; word < kWords; ++word) {
+      for (std::uint64_t bits = words_[word]; bits != 0;) {
+        const int first = std::countr_zero(bits);
+        const int length = std::countr_one(bits >> first);
+        visit(word * 64 + first, word * 64 + first + length - 1);
+        // Adding the run's lowest bit carries through the run and clears it.
+        bits &= bits + (std::uint64_t{1} << first);
+      }
+    }
   }
 
   // Calls visit(node) for every member in increasing order.
@@ -111,7 +131,7 @@ enum class ArcSet : int {
 // in step with the matrices change one word in place.
 class ArcIndex {
  public:
-  static_assert(kArcSetWords == 4 * NodeSet::kWords);
+  static_assert(kArcSetWords == 4 * kNodeSetWords);
 
   explicit ArcIndex(Amount* words) : words_(words) {}
 

@@ -12,8 +12,7 @@ Network::Network(Amount* words, int nodeCount) : NodeCount(nodeCount) {
   capacity_ = words;
   flow_ = capacity_ + pairsUpTo(nodeCount);
   pred_ = flow_ + pairsUpTo(nodeCount);
-  bottleneck_ = pred_ + nodes;
-  arcs_ = bottleneck_ + nodes;
+  arcs_ = pred_ + nodes;
   assert(arcs_ + kArcSetWords * nodes == words + wordsFor(nodeCount));
 }
 
@@ -37,7 +36,6 @@ class Network::Search {
       : network_(network),
         arcs_(network.arcs_),
         pred_(network.pred_),
-        bottleneck_(network.bottleneck_),
         record_(record),
         unlabelled_(NodeSet::range(1, network.NodeCount)),
         unlabelledCount_(network.NodeCount - 1) {
@@ -46,7 +44,6 @@ class Network::Search {
     unlabelled_.remove(source);
     waiting_.add(source);
     pred_[source] = source;
-    bottleneck_[source] = kSourceBottleneck;
     if (record_ != nullptr) record_->count = 0;
   }
 
@@ -68,6 +65,9 @@ class Network::Search {
     recordScans(waiting_);
     network_.PathFound = false;
   }
+
+  // The nodes labelled so far.
+  NodeSet labelled() const { return NodeSet::range(1, network_.NodeCount).without(unlabelled_); }
 
  private:
   // An idle scan (one that labels nothing) costs about as much as adding
@@ -97,22 +97,16 @@ class Network::Search {
     return gained;
   }
 
-  // Gives the nodes of `forward` the label +v and those of `backward` -v,
-  // with their Bottleneck, and puts them among the waiting nodes.
+  // Gives the nodes of `forward` the Pred +v and those of `backward` -v,
+  // and puts them among the waiting nodes.
   void labelFrom(int v, const NodeSet& forward, const NodeSet& backward) {
-    const Amount reach = bottleneck_[v];
-    const Amount* const capacity = network_.capacity_;
-    const Amount* const flow = network_.flow_;
-    forward.forEach([&](int i) {
-      const std::size_t arc = pairIndex(v, i);
-      pred_[i] = v;
-      bottleneck_[i] = std::min(reach, capacity[arc] - flow[arc]);
-      --unlabelledCount_;
+    forward.forEachRun([&](int first, int last) {
+      std::fill(pred_ + first, pred_ + last + 1, v);
+      unlabelledCount_ -= last - first + 1;
     });
-    backward.forEach([&](int i) {
-      pred_[i] = -v;
-      bottleneck_[i] = std::min(reach, flow[pairIndex(i, v)]);
-      --unlabelledCount_;
+    backward.forEachRun([&](int first, int last) {
+      std::fill(pred_ + first, pred_ + last + 1, -v);
+      unlabelledCount_ -= last - first + 1;
     });
     const NodeSet gained = forward | backward;
     unlabelled_ = unlabelled_.without(gained);
@@ -145,7 +139,6 @@ class Network::Search {
   Network& network_;
   const ArcIndex arcs_;
   Amount* const pred_;
-  Amount* const bottleneck_;
   ScanRecord* const record_;
   NodeSet unlabelled_;
   int unlabelledCount_;
@@ -157,11 +150,28 @@ class Network::Search {
 void Network::LabelSearch(ScanRecord* record) {
   assert(PathFound);
   if (!arcsIndexed_) indexArcs();
-  // Nodes above NodeCount are never labelled.
-  const auto nodes = static_cast<std::size_t>(NodeCount) + 1;
-  std::fill(pred_, pred_ + nodes, 0);
-  std::fill(bottleneck_, bottleneck_ + nodes, 0);
-  Search(*this, record).run();
+  Search search(*this, record);
+  search.run();
+  search.labelled().store(labelled_);
+}
+
+Label Network::label(int node) const {
+  assert(node >= 0 && node <= NodeCount);
+  if (!NodeSet::load(labelled_).contains(node)) return {};
+  return {static_cast<int>(pred_[node]), bottleneckOf(node)};
+}
+
+Amount Network::bottleneckOf(int node) const {
+  Amount bottleneck = kSourceBottleneck;
+  for (int w = node; w != Source;) {
+    const auto p = static_cast<int>(pred_[w]);
+    assert(p != 0 && NodeSet::load(labelled_).contains(w));
+    const Amount room =
+        p > 0 ? capacity_[pairIndex(p, w)] - flow_[pairIndex(p, w)] : flow_[pairIndex(w, -p)];
+    bottleneck = std::min(bottleneck, room);
+    w = p > 0 ? p : -p;
+  }
+  return bottleneck;
 }
 
 namespace {
@@ -185,7 +195,7 @@ void noteFlowChange(ArcIndex arcs, int from, int to, Amount capacity, Amount flo
 
 void Network::Augment(int node) {
   assert(node >= 1 && node <= NodeCount && arcsIndexed_);
-  const Amount d = bottleneck_[Sink];
+  const Amount d = bottleneckOf(Sink);
   assert(d > 0);
   const ArcIndex arcs(arcs_);
   for (int w = node;;) {

@@ -33,9 +33,11 @@ using Amount = std::int64_t;
 // run from 1 to 255 at most.
 inline constexpr int kMaxNodes = 255;
 
-// Per node, a search keeps four arc sets, each a set of 256 node numbers in
-// four 64-bit words (arc_sets.h).
-inline constexpr std::size_t kArcSetWords = 4 * 4;
+// A set of 256 node numbers takes four 64-bit words (arc_sets.h).
+inline constexpr std::size_t kNodeSetWords = 4;
+
+// Per node, a search keeps four arc sets.
+inline constexpr std::size_t kArcSetWords = 4 * kNodeSetWords;
 
 // The source's own `Bottleneck`: no path is limited by it.
 inline constexpr Amount kSourceBottleneck = std::numeric_limits<Amount>::max();
@@ -103,11 +105,11 @@ class Network {
  public:
   // The words the tables of a network of `nodeCount` nodes take: Capacity
   // and Flow over the nodes 0..nodeCount, (nodeCount + 1)^2 words each, then
-  // per node its Pred, its Bottleneck and its arc sets.
+  // per node its Pred and its arc sets.
   static constexpr std::size_t wordsFor(int nodeCount) {
     assert(nodeCount >= 0 && nodeCount <= kMaxNodes);
     const auto nodes = static_cast<std::size_t>(nodeCount) + 1;
-    return 2 * pairsUpTo(nodeCount) + (2 + kArcSetWords) * nodes;
+    return 2 * pairsUpTo(nodeCount) + (1 + kArcSetWords) * nodes;
   }
 
   // A network of `nodeCount` nodes (0 to kMaxNodes) over the first
@@ -128,11 +130,11 @@ class Network {
   NodeMatrix<const Amount> Capacity() const { return {capacity_, NodeCount}; }
   // The flow on every arc, raised and lowered by Augment only.
   NodeMatrix<const Amount> Flow() const { return {flow_, NodeCount}; }
-  // The label of a node 0..NodeCount.
-  Label label(int node) const {
-    assert(node >= 0 && node <= NodeCount);
-    return {static_cast<int>(pred_[node]), bottleneck_[node]};
-  }
+  // The label the last search gave a node 0..NodeCount; zero for a node it
+  // did not label, and for every node before the first search. The
+  // Bottleneck is worked out along the Pred path from the flows, which no
+  // search changes: read it before Augment does.
+  Label label(int node) const;
 
   // Raises the flow until no search reaches the sink: while PathFound,
   // LabelSearch and, when it labelled the sink, Augment(Sink). On return
@@ -150,6 +152,9 @@ class Network {
   // One search of MaxFlow's loop: clears the labels of nodes 0..NodeCount, then labels from the
   // source until a scan has labelled the sink, or sets PathFound false with no flow changed.
   // Expects PathFound. When `record` is given, it receives the order of the scans.
+  // Clearing the labels empties the set of labelled nodes, and a label is written as its Pred
+  // alone: its Bottleneck follows from the Pred path and the flows (see label), and most labels
+  // lie on no path that is augmented.
   void LabelSearch(ScanRecord* record = nullptr);
 
   // Raises the flow along the labelled path from `node` back to the source
@@ -165,14 +170,19 @@ class Network {
   // carry flow, as the arc sets a scan reads; Augment keeps them up to date
   // from then on. Done before the first search.
   void indexArcs();
+  // The Bottleneck of a node the last search labelled: the least room along
+  // its Pred path from the source, as the flows are now.
+  Amount bottleneckOf(int node) const;
 
   // The tables, one after another in the words handed over, in this order.
   Amount* capacity_;
   Amount* flow_;
   Amount* pred_;
-  Amount* bottleneck_;
   Amount* arcs_;
   bool arcsIndexed_ = false;
+  // The nodes the last search labelled: every other node's label reads
+  // zero, whatever its Pred entry still holds from an earlier search.
+  Amount labelled_[kNodeSetWords] = {};
 };
 
 }  // namespace gridfill
