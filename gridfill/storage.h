@@ -22,9 +22,10 @@ namespace gridfill {
 inline constexpr std::size_t kPageSize = std::size_t{4} << 10;
 inline constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
 
-// Runs whose tables take this many bytes or more ask for a large page. One
-// large page costs about as much as 16 to 20 page faults of 4 KiB; twice
-// that leaves room for the large page's slower moments.
+// Runs whose tables take this many bytes or more ask for a large page. This
+// is about twice the number of 4 KiB page faults that cost as much as one
+// large page (docs/performance.md gives the measure), which leaves room for
+// the large page's slower moments.
 inline constexpr std::size_t kLargePageWorthFrom = std::size_t{128} << 10;
 
 // Where the tables of a run of N rows and M columns lie, in words from the
