@@ -218,15 +218,14 @@ def run_windows_block(lines, bin_dir, emulator, clear):
             own = environment
             if "%errorlevel%" in command.lower():
                 own = dict(environment, ERRORLEVEL=str(status))
-            for attempt in range(2):
-                result = subprocess.run(emulator + ["cmd", "/c", command],
-                                        cwd=linux_path(directory, scratch), env=own,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, timeout=60)
-                # Standard error is in the output here: a lost run shows only wine's line.
-                if attempt or not lost_run.lost_to_wine(result.returncode, b"", result.stdout):
-                    break
-                print(lost_run.describe(command, result.stdout))
+            # Standard error is in the output here: a lost run shows only wine's line.
+            result = lost_run.run_once_more_if_lost(
+                lambda: subprocess.run(emulator + ["cmd", "/c", command],
+                                       cwd=linux_path(directory, scratch), env=own,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT, timeout=60), command,
+                lambda ran: ran.stdout if lost_run.lost_to_wine(ran.returncode, b"", ran.stdout)
+                else None)
             status = result.returncode
             actual = result.stdout.decode("latin-1")
             if actual and not actual.endswith("\n"):

@@ -193,6 +193,7 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
         stdout = result.stdout if result.stdout is not None else b""
         if EMULATOR and lost_run.lost_to_wine(result.returncode, stdout, result.stderr):
             outcome.lost = result.stderr
+            problems.append("the emulator lost the run: %r" % result.stderr)
             return outcome
         if not same(case.stdout, stdout):
             problems.append("stdout: expected %s, got %r" % (show(case.stdout), stdout))
@@ -364,12 +365,8 @@ def main() -> int:
     failed, skipped = [], 0
     for case in cases:
         reason = skip_reason(case, table, under_wine)
-        outcome = Outcome(skipped=reason) if reason else run_case(env["executable"], case, env)
-        if outcome.lost:
-            print(lost_run.describe(repr(case.name), outcome.lost), flush=True)
-            outcome = run_case(env["executable"], case, env)
-            if outcome.lost:
-                outcome = Outcome(problems=["wine lost the run again: %r" % outcome.lost])
+        outcome = Outcome(skipped=reason) if reason else lost_run.run_once_more_if_lost(
+            lambda: run_case(env["executable"], case, env), repr(case.name), lambda ran: ran.lost)
         if outcome.skipped:
             skipped += 1
             print("SKIP %s (%s)" % (case.name, outcome.skipped))

@@ -7,7 +7,8 @@ nothing to standard output, and its standard error held only wine's own line
     wine client error:0: recvmsg: Connection reset by peer
 
 Such a run says nothing about the program, so the scripts that start a
-program under the emulator run it once more, and print that they did. Any
+program under the emulator run it once more, and print that they did
+(run_once_more_if_lost). Any
 other result, however rare, stands: a fault of our own that shows once in a
 while must fail the test, not pass on a second try.
 
@@ -54,3 +55,25 @@ def lost_to_emulator(returncode, stdout, stderr, touched) -> bool:
 def describe(what, stderr) -> str:
     return "the emulator lost the run of %s (exit 1, no output, standard error %r): running it once more" % (
         what, stderr)
+
+
+def lost_to_wine_stderr(result):
+    """A finished subprocess.run's standard error when wine lost it, else None."""
+    return result.stderr if lost_to_wine(result.returncode, result.stdout, result.stderr) else None
+
+
+def run_once_more_if_lost(attempt, what, lost=lost_to_wine_stderr):
+    """Runs attempt() and returns what it returned. lost(that) gives the
+    emulator's standard error when the emulator lost the run, else None (by
+    default: a subprocess.run that wine lost); then the retry is said, and
+    attempt() runs once more. A run lost twice is said too and returned as it
+    came: the caller's checks fail it like any other wrong run."""
+    outcome = attempt()
+    stderr = lost(outcome)
+    if stderr is None:
+        return outcome
+    print(describe(what, stderr), flush=True)
+    outcome = attempt()
+    if lost(outcome) is not None:
+        print("the emulator lost the run of %s a second time: it fails" % what, flush=True)
+    return outcome

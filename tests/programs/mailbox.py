@@ -40,12 +40,9 @@ def member(executable, workdir, given, runs, seen, problems):
         with open(staged, "wb") as handle:
             handle.write(given)
         os.replace(staged, os.path.join(workdir, "input.txt"))
-        result = subprocess.run([*EMULATOR, executable], capture_output=True, timeout=60,
-                                check=False)
-        if lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr):
-            print(lost_run.describe("latticecross", result.stderr), flush=True)
-            result = subprocess.run([*EMULATOR, executable], capture_output=True, timeout=60,
-                                    check=False)
+        result = lost_run.run_once_more_if_lost(
+            lambda: subprocess.run([*EMULATOR, executable], capture_output=True, timeout=60,
+                                   check=False), "latticecross")
         if result.returncode != 0:
             problems.append("exit %d: %r" % (result.returncode, result.stdout))
             continue
