@@ -250,11 +250,10 @@ def main() -> int:
             copy = os.path.join(directory, copy_name + (".exe" if windows else ""))
             shutil.copy2(executable, copy)
             executable = copy
-        failure = run(steps, [*emulator, executable], directory, windows)
-        if isinstance(failure, Lost):
-            print(lost_run.describe(os.path.basename(executable), failure.encode("latin-1")),
-                  flush=True)
-            failure = run(steps, [*emulator, executable], directory, windows)
+        failure = lost_run.run_once_more_if_lost(
+            lambda: run(steps, [*emulator, executable], directory, windows),
+            os.path.basename(executable),
+            lambda ran: ran.encode("latin-1") if isinstance(ran, Lost) else None)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
     if failure:

@@ -230,8 +230,9 @@ def snapshot(place):
 def run_in_directory(command, directory, stdin, files, workdir=None, emulated=False):
     """Runs one program; returns everything the run leaves."""
     place = workdir or directory
-    what = "%s on %r" % (os.path.basename(command[-1]), stdin or files)
-    for attempt in range(2):
+
+    def attempt():
+        """The run, and whether the emulator lost it."""
         for name in ("input.txt", "output.txt"):
             path = os.path.join(place, name)
             if os.path.exists(path):
@@ -242,15 +243,14 @@ def run_in_directory(command, directory, stdin, files, workdir=None, emulated=Fa
         before = snapshot(place)
         result = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 cwd=directory, timeout=120)
-        lost = emulated and lost_run.lost_to_emulator(result.returncode, result.stdout, result.stderr,
-                                                      snapshot(place) != before)
-        if not lost:
-            break
-        if attempt == 0:
-            print(lost_run.describe(what, result.stderr), flush=True)
-        else:
-            print("the emulator lost the run of %s a second time: the row fails" % what, flush=True)
-            return ("lost twice", result.stderr, result.returncode, None)
+        return result, emulated and lost_run.lost_to_emulator(
+            result.returncode, result.stdout, result.stderr, snapshot(place) != before)
+
+    result, lost = lost_run.run_once_more_if_lost(
+        attempt, "%s on %r" % (os.path.basename(command[-1]), stdin or files),
+        lambda ran: ran[0].stderr if ran[1] else None)
+    if lost:
+        return ("lost twice", result.stderr, result.returncode, None)
     output = os.path.join(place, "output.txt")
     written = None
     if os.path.exists(output):

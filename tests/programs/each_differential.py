@@ -132,14 +132,16 @@ class Build:
 def run_retrying(what: str, run, emulated: bool):
     """Runs `run()` (a CompletedProcess and whether a file changed); once more
     when the emulator lost it (lost_run.py)."""
-    for attempt in range(2):
-        result, touched = run()
-        if not (emulated and lost_run.lost_to_emulator(result.returncode, result.stdout, result.stderr,
-                                                       touched)):
-            return result
-        if attempt == 0:
-            print(lost_run.describe(what, result.stderr), flush=True)
-    raise RuntimeError("the emulator lost the run of %s a second time" % what)
+
+    def lost(ran):
+        result, touched = ran
+        return result.stderr if emulated and lost_run.lost_to_emulator(
+            result.returncode, result.stdout, result.stderr, touched) else None
+
+    ran = lost_run.run_once_more_if_lost(run, what, lost)
+    if lost(ran) is not None:
+        raise RuntimeError("%s: lost twice" % what)
+    return ran[0]
 
 
 # Each thread of single runs works in a directory of its own, made once.
