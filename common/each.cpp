@@ -66,7 +66,7 @@ void emit(const char* text) {
 }
 
 void emitInteger(std::int64_t value) {
-  char digits[kIntegerTextLength];
+  char digits[kIntegerTextLength] = {};
   emit(digits, formatInteger(value, digits));
 }
 

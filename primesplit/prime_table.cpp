@@ -1,5 +1,6 @@
 #include "prime_table.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 
@@ -80,12 +81,15 @@ bool strongProbablePrime(const MontgomeryModulus& modulus, std::uint32_t n, std:
 
 void buildPrimeTable() {
   if (built) return;
-  static bool composite[kTableBound];
+  // The sieve of Eratosthenes: marks every composite below the bound.
+  static std::array<bool, kTableBound> composite{};
   std::size_t count = 0;
   for (std::uint32_t k = 2; k < kTableBound; ++k) {
     if (composite[k]) continue;
-    for (std::uint64_t multiple = std::uint64_t{k} * k; multiple < kTableBound; multiple += k)
+    for (std::size_t multiple = static_cast<std::size_t>(k) * k; multiple < kTableBound;
+         multiple += k) {
       composite[multiple] = true;
+    }
     assert(count < kTablePrimes);
     const std::uint32_t inverse = k == 2 ? 0 : inverseOf(k);
     table[count++] = {
