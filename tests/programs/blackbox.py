@@ -143,24 +143,16 @@ class Outcome:
 
 def run_case(executable: str, case: Case, env: dict) -> Outcome:
     outcome = Outcome()
-    problems = outcome.problems
     temporary = tempfile.mkdtemp(prefix="blackbox-")
-    directory = case.workdir or temporary
-    if case.remove_workdir:
-        directory = os.path.join(temporary, "removed")
-        os.mkdir(directory)
+    directory = case_directory(case, temporary)
     staged = None
     try:
-        for name, content in case.files.items():
-            path = os.path.join(directory, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as handle:
-                handle.write(content)
+        write_files(directory, case.files)
         if case.setup:
             try:
                 case.setup(directory)
             except AssertionError as failed:
-                problems.append("setting up: %s" % failed)
+                outcome.problems.append("setting up: %s" % failed)
                 return outcome
         if case.user:
             reached = [directory] if case.outsider else [directory, env.get("workdir")]
@@ -168,71 +160,116 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
                                                                  reached, case.groups)
             if outcome.skipped:
                 return outcome
-        stdout_target = subprocess.PIPE
-        sink = None
-        if case.stdout_path:
-            sink = open(os.path.join(directory, case.stdout_path), "wb")
-            stdout_target = sink
-        if case.stdout_closed_pipe:
-            reader, writer = os.pipe()
-            os.close(reader)
-            sink = os.fdopen(writer, "wb")
-            stdout_target = sink
-        if case.executable_gone:
-            # A copy under the same name, so that the reports name the same module.
-            copy = os.path.join(temporary, "started", os.path.basename(executable))
-            os.makedirs(os.path.dirname(copy))
-            shutil.copy2(executable, copy)
-            executable = copy
-        try:
-            result = run_program([*case.wrapper, *EMULATOR, executable, *case.args], case, directory,
-                                 stdout_target)
-        finally:
-            if sink:
-                sink.close()
-        stdout = result.stdout if result.stdout is not None else b""
-        if EMULATOR and lost_run.lost_to_wine(result.returncode, stdout, result.stderr):
+        result = start_case(executable, case, directory, temporary)
+        if EMULATOR and lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr):
             outcome.lost = result.stderr
-            problems.append("the emulator lost the run: %r" % result.stderr)
+            outcome.problems.append("the emulator lost the run: %r" % result.stderr)
             return outcome
-        if not same(case.stdout, stdout):
-            problems.append("stdout: expected %s, got %r" % (show(case.stdout), stdout))
-        if not same(case.stderr, result.stderr):
-            problems.append("stderr: expected %s, got %r" % (show(case.stderr), result.stderr))
-        if result.returncode != case.exit:
-            problems.append("exit code: expected %d, got %d" % (case.exit, result.returncode))
-        for name, expected in case.expect_files.items():
-            path = os.path.join(directory, name)
-            if expected is ABSENT:
-                if os.path.lexists(path):
-                    problems.append("%s: expected to be absent" % name)
-                continue
-            if not os.path.isfile(path):
-                problems.append("%s: missing" % name)
-                continue
-            with open(path, "rb") as handle:
-                content = handle.read()
-            if not same(expected, content):
-                problems.append("%s: expected %s, got %r" % (name, show(expected), content))
-        if case.after:
-            try:
-                case.after(directory)
-            except AssertionError as failed:
-                problems.append("afterwards: %s" % failed)
+        outcome.problems.extend(differences(case, result, directory))
     except subprocess.TimeoutExpired:
-        problems.append("timed out")
+        outcome.problems.append("timed out")
     finally:
-        # Permission tests may leave unreadable entries behind.
-        for root, dirs, files in os.walk(temporary):
-            for entry in dirs + files:
-                try:
-                    os.chmod(os.path.join(root, entry), 0o700)
-                except OSError:
-                    pass
-        shutil.rmtree(temporary, ignore_errors=True)
+        remove_tree(temporary)
         if staged:
             shutil.rmtree(staged, ignore_errors=True)
     return outcome
+
+
+def case_directory(case: Case, temporary: str) -> str:
+    """Where a case runs: its working directory, or a fresh one (a directory
+    of its own when the run removes it)."""
+    if case.remove_workdir:
+        directory = os.path.join(temporary, "removed")
+        os.mkdir(directory)
+        return directory
+    return case.workdir or temporary
+
+
+def write_files(directory: str, files: dict):
+    for name, content in files.items():
+        path = os.path.join(directory, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as handle:
+            handle.write(content)
+
+
+def start_case(executable: str, case: Case, directory: str, temporary: str):
+    """Runs the case's program with its standard output where the case sends
+    it; returns a CompletedProcess whose stdout is what reached a pipe (b""
+    when it went elsewhere)."""
+    stdout_target = subprocess.PIPE
+    sink = None
+    if case.stdout_path:
+        sink = open(os.path.join(directory, case.stdout_path), "wb")
+        stdout_target = sink
+    if case.stdout_closed_pipe:
+        reader, writer = os.pipe()
+        os.close(reader)
+        sink = os.fdopen(writer, "wb")
+        stdout_target = sink
+    if case.executable_gone:
+        # A copy under the same name, so that the reports name the same module.
+        copy = os.path.join(temporary, "started", os.path.basename(executable))
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy2(executable, copy)
+        executable = copy
+    try:
+        result = run_program([*case.wrapper, *EMULATOR, executable, *case.args], case, directory,
+                             stdout_target)
+    finally:
+        if sink:
+            sink.close()
+    if result.stdout is None:
+        result.stdout = b""
+    return result
+
+
+def differences(case: Case, result, directory: str) -> list:
+    """What a finished run left that the case does not expect."""
+    problems = []
+    if not same(case.stdout, result.stdout):
+        problems.append("stdout: expected %s, got %r" % (show(case.stdout), result.stdout))
+    if not same(case.stderr, result.stderr):
+        problems.append("stderr: expected %s, got %r" % (show(case.stderr), result.stderr))
+    if result.returncode != case.exit:
+        problems.append("exit code: expected %d, got %d" % (case.exit, result.returncode))
+    problems.extend(file_differences(case.expect_files, directory))
+    if case.after:
+        try:
+            case.after(directory)
+        except AssertionError as failed:
+            problems.append("afterwards: %s" % failed)
+    return problems
+
+
+def file_differences(expect_files: dict, directory: str) -> list:
+    problems = []
+    for name, expected in expect_files.items():
+        path = os.path.join(directory, name)
+        if expected is ABSENT:
+            if os.path.lexists(path):
+                problems.append("%s: expected to be absent" % name)
+            continue
+        if not os.path.isfile(path):
+            problems.append("%s: missing" % name)
+            continue
+        with open(path, "rb") as handle:
+            content = handle.read()
+        if not same(expected, content):
+            problems.append("%s: expected %s, got %r" % (name, show(expected), content))
+    return problems
+
+
+def remove_tree(temporary: str):
+    """Removes a case's directory, with the unreadable entries that
+    permission tests may leave behind."""
+    for root, dirs, files in os.walk(temporary):
+        for entry in dirs + files:
+            try:
+                os.chmod(os.path.join(root, entry), 0o700)
+            except OSError:
+                pass
+    shutil.rmtree(temporary, ignore_errors=True)
 
 
 # Run as the user, with the directories as arguments: the first one it
