@@ -1,42 +1,18 @@
-// Whole runs of quadroots in this process, with standard input in a file whose
-// read position afterwards shows how much of the input the run consumed.
-#include "whole_run.h"
-
+// Whole runs of quadroots in this process: its row of the runs that the
+// programs on standard input share, and every small equation against exact
+// arithmetic.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "quadroots.h"
+#include "standard_input_runs.h"
 
 namespace {
 
-using WholeRun = wholerun::CapturedRun;
-
-WholeRun runOn(const std::string& input) {
-  return wholerun::runCapturing(quadroots::programMain, input);
-}
-
-// The input is read 128 bytes at a time. After the answer the run reads one
-// more line: its end at byte 207 lies in the second block, so the run stops
-// after 256 bytes; a run that skipped no line would stop after 128, and one
-// that read the third line after 384 or more.
-TEST(QuadrootsRun, ReadsOneMoreLineAfterTheAnswer) {
-  const std::string first = "1 -3 2\n";
-  const std::string input = first + std::string(200, 'x') + "\n" + std::string(300, 'y') + "\n";
-  for (int repeat = 0; repeat < 2; ++repeat) {  // a second run starts afresh
-    const WholeRun run = runOn(input);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "\r\n2 1.00 2.00\r\n");
-    EXPECT_EQ(run.inputRead, 256);
-  }
-}
-
-TEST(QuadrootsRun, EndsAtOnceWithoutAFurtherLine) {
-  const WholeRun run = runOn("0 8 -1");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "\r\n1 0.13\r\n");
-  EXPECT_EQ(run.inputRead, 6);
+TEST(QuadrootsRun, ReadsOneMoreLineAndEndsWithTheInput) {
+  wholerun::expectStandardInputRuns(quadroots::programMain, "quadroots");
 }
 
 // --- the answer line from exact arithmetic ---
@@ -91,7 +67,7 @@ TEST(QuadrootsRun, AnswerLinesAgreeWithExactArithmetic) {
       for (long c = -6; c <= 6; ++c) {
         const std::string input =
             std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
-        const WholeRun run = runOn(input);
+        const wholerun::CapturedRun run = wholerun::runCapturing(quadroots::programMain, input);
         ASSERT_EQ(run.exitCode, 0) << input;
         EXPECT_EQ(run.output, "\r\n" + exactAnswerLine(a, b, c) + "\r\n") << input;
       }
