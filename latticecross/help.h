@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "shell_word.h"
 
 namespace latticecross {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes common/power_tables.cpp: the powers of ten that real text scales by.
+"""Writes common/reals/power_tables.cpp: the powers of ten that real text scales by.
 
-usage: tools/gen_power_tables.py [OUTPUT]   (default: common/power_tables.cpp)
+usage: tools/gen_power_tables.py [OUTPUT]   (default: common/reals/power_tables.cpp)
 
   T1[i] = 10^i        for i = 0..31
   T2[j] = 10^(32*j)   for j = 1..15   (T2[0] = 1 is a placeholder, never used)

@@ -7,13 +7,13 @@ build=$1
 cd "$root"
 # The Windows host layer and the Windows test programs compile only for
 # Windows: they are analysed on their own, against the MinGW-w64 headers.
-windows_only=(common/host_windows.cpp tests/programs/sharehold/main.cpp)
+windows_only=(common/host/host_windows.cpp tests/programs/sharehold/main.cpp)
 mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/' | grep -vxF -f <(printf '%s\n' "${windows_only[@]}"))
 echo "clang-tidy: ${#sources[@]} files and ${windows_only[*]}"
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null | grep -v '^$' >"$build/clang-tidy.log" || true
 mingw_cxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
-clang-tidy --quiet "${windows_only[@]}" -- --target=x86_64-w64-mingw32 -std=c++20 -Icommon \
+clang-tidy --quiet "${windows_only[@]}" -- --target=x86_64-w64-mingw32 -std=c++20 -Icommon/host \
   -isystem "$mingw_cxx" -isystem "$mingw_cxx/x86_64-w64-mingw32" -isystem /usr/x86_64-w64-mingw32/include \
   2>/dev/null | grep -v '^$' >>"$build/clang-tidy.log" || true
 # A check fails the run when .clang-tidy makes it an error (WarningsAsErrors);

@@ -6,6 +6,7 @@
 #include "host.h"
 #include "integer_text.h"
 #include "run_frame.h"
+#include "shell_word.h"
 
 namespace text {
 namespace {

@@ -1,0 +1,46 @@
+// The command line of every program. A program takes no arguments but the
+// two options it answers before its run, --help and --version (on Windows
+// also "/?", which means --help there), and --each, which runs it once for
+// every line of standard input (each.h). --help and --version are answered
+// on standard output without opening any file, so asking for help never
+// costs a user an output.txt. Any other argument is a usage error, refused
+// before anything is opened: a habit such as "-h" must not empty an answer
+// file.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "program_traits.h"
+
+namespace text {
+
+// What a program says about itself: its name (as in its manual page) and the
+// lines of its help that tell what it reads and writes and where, in pieces
+// written one after the other.
+struct ProgramAbout {
+  std::string_view name;
+  std::span<const std::string_view> description;
+};
+
+// What a program runs for each record of --each: `body` for every record
+// (null: the program's own run), after `prepare` once (null: nothing). Only
+// --each ever calls them, so nothing they set up costs a single run.
+struct EachRun {
+  void (*body)() = nullptr;
+  void (*prepare)() = nullptr;
+};
+
+// The whole of a program's entry: the first argument decides. --help or
+// --version is answered; --each answers every record of standard input
+// (each.h); any other argument is a usage error (a line on standard error,
+// exit code 2); with no argument, `body` runs as one run of the program
+// (run_frame.h). Returns the exit code. A help or version that standard
+// output does not take ends with 1 and a message on standard error.
+int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
+               const ProgramTraits& traits, void (*body)(), EachRun each = {});
+
+// The exit code of a refused command line, as is usual for a usage error.
+inline constexpr int kUsageErrorExitCode = 2;
+
+}  // namespace text
