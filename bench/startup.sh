@@ -3,6 +3,8 @@
 # against the floor program that does the same I/O: all of them run in turn
 # as fresh processes, round after round, in one run. Prints the table of
 # docs/performance.md, of medians and ratios to the statically linked floors.
+# The first line says when, under what load and on how many cores; the
+# last row is /bin/true, timed in the same rounds.
 # usage: bench/startup.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +44,7 @@ rows=(
   "latticecross|latticecross|floor-files|$work|$work/empty.in|$build/latticecross/latticecross"
   "gridfill-worst|gridfill worst case|floor-files|$work/gridfill-worst|$work/empty.in|$build/gridfill/gridfill"
   "floor-dynamic|floor (C, dynamic)|floor|$work|$work/empty.in|$build/bench/floor_dynamic"
+  "true|/bin/true (the machine's own floor)|floor|$work|$work/empty.in|/bin/true"
 )
 args=()
 declare -A labels floorOf median
@@ -59,6 +62,10 @@ while read -r name value _; do
   median[$name]=$value
 done < <("$build/bench/startup_bench" "$runs" "${args[@]}")
 
+# When and under what load the figures were taken, so that a reader can
+# scale them: /bin/true is timed in the same rounds as the programs.
+echo "$(date -u +%Y-%m-%d), load average $(cut -d ' ' -f 1-3 /proc/loadavg), $(nproc) cores, $runs rounds"
+echo
 echo "| program                  | median us | floor us  | ratio |"
 echo "|--------------------------|-----------|-----------|-------|"
 for name in "${names[@]}"; do
