@@ -12,6 +12,7 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
   variant=absent   the same, for a `workdir` whose parent exists.
 """
 import errno
+import functools
 import os
 import re
 import shlex
@@ -175,128 +176,81 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
     waits on it, and takes its turn with the other runs."""
     output = os.path.join(workdir, "output.txt")
     input_path = os.path.join(workdir, "input.txt")
+    refused = functools.partial(refused_case, workdir, prepare)
+    publish_fails = functools.partial(publish_failure_case, workdir, prepare)
+    return planted_names_cases(workdir, prepare) + [
+        # Members take turns whatever their file mode mask.
+        Case("the answer replaces output.txt readable by all, whatever the umask",
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), umask=0o077,
+             expect_files={output: ANSWER, ".lock": ABSENT},
+             after=modes(workdir, {"output.txt": 0o664})),
+        Case("a member replaces the files another member wrote last", user=MEMBER,
+             setup=other_member_wrote_last(workdir, prepare), expect_files={output: ANSWER},
+             after=modes(workdir, {"output.txt": 0o664})),
+        # One run at a time: a run waits while another holds the directory,
+        # and gives up with code 32 when it holds it too long.
+        Case("a run waits for the run before it", setup=holding_lock(workdir, prepare, 0.5),
+             expect_files={output: ANSWER}),
+        Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+        # Audit: a run that did not get its turn went on to open input.txt,
+        # whose code replaced 32. It ends at once and opens nothing.
+        Case("a busy directory without input.txt is busy", setup=busy(workdir, prepare),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+        Case("a busy directory with input.txt a named pipe is busy",
+             setup=busy(workdir, prepare, extra=fifo("input.txt")),
+             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
+        # Audit: the package left the directory open to all, so an outsider
+        # could hold the runs' lock for ever and read every answer. The
+        # directory the package makes (its install script's mode) keeps
+        # them out: the run reports the failed change of directory.
+        # (The input it finds where it started tells that code; without one
+        # the open's own, 2, would replace it.)
+        Case("an outsider can neither run, lock nor read", user=OUTSIDER, outsider=True,
+             files={"input.txt": b"7 7 7 7 7 7 7 7"}, setup=groups_directory(workdir, prepare),
+             stdout=report(5), exit=1, expect_files={output: OLD_OUTPUT, "output.txt": ABSENT},
+             after=outsider_shut_out(workdir)),
+        # Audit: without the set-group-ID bit the answer took the member's own
+        # group, whose other users could then rewrite it.
+        Case("the answer takes the directory's group without set-group-ID", user=MEMBER,
+             groups=(DIRECTORY_GROUP,),
+             setup=groups_directory(workdir, prepare, group=DIRECTORY_GROUP, mode=0o770),
+             expect_files={output: ANSWER}, after=directorys_group(workdir)),
+        # Audit: an input grown after its size was checked was read on for
+        # hours. No more than the bound is read: a byte past it is refused.
+        Case("input.txt grown past the bound while it is read", setup=grows_while_read(workdir, prepare),
+             wrapper=traced("read", "delay_enter=1500000:when=1", "-P", input_path),
+             stdout=report(5), exit=1, expect_files={output: ABSENT}, after=grown(workdir)),
+        # Audit: a socket was reported as I/O error 1006.
+        refused("input.txt a socket", unix_socket("input.txt")),
+        # A failure after output.txt is made never leaves an earlier answer.
+        publish_fails("no space to link the answer in", traced("linkat", "error=ENOSPC"), 101),
+        publish_fails("the answer's rename fails", traced("?rename,?renameat,renameat2",
+                                                          "error=EIO"), 1000 + errno.EIO),
+        # Audit: an I/O error on the check that output.txt is the run's own
+        # was reported as a file in use.
+        publish_fails("the check of the published answer fails",
+                      traced(STATUS_QUERIES, "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
+        # Audit: a run of a member who holds the directory's turn itself
+        # (flock(1) around the steps) waited for itself and gave up with 32.
+        # It runs inside the caller's turn.
+        Case("a run inside its caller's turn", wrapper=["flock", workdir],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
+        Case("a caller that holds no turn has the run wait its own",
+             wrapper=["sh", "-c", 'exec 7<"$0"; exec "$@"', workdir],
+             setup=holding_lock(workdir, prepare, 6), stdout=report(32), exit=1,
+             expect_files={output: OLD_OUTPUT}),
+    ] + callers_turn_cases(workdir, prepare) + sweep_cases(workdir, prepare) + (
+        [publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
+        if no_unnamed_files else [])
 
-    def planted(make, input_bytes=ANSWER_INPUT):
-        """Puts `secret` in the directory the run starts in (outside the
-        working directory), then lets `make(workdir, secret)` plant names."""
-        def setup(started_in):
-            prepare(input_bytes)(started_in)
-            secret = os.path.join(started_in, "secret")
-            with open(secret, "wb") as handle:
-                handle.write(SECRET)
-            os.chmod(secret, 0o600)
-            make(workdir, secret)
-        return setup
 
-    def link(name, target_of=lambda secret: secret):
-        return lambda w, secret: os.symlink(target_of(secret), os.path.join(w, name))
-
-    def hard_link(name):
-        return lambda w, secret: os.link(secret, os.path.join(w, name))
-
-    def fifo(name):
-        return lambda w, _secret: os.mkfifo(os.path.join(w, name))
-
-    def answered(name, make, **more):
-        return Case(name, setup=planted(make), **more,
-                    expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ANSWER,
-                                  "output.txt": ABSENT})
-
-    def refused(name, make, input_bytes=None):
-        return Case(name, setup=planted(make, input_bytes), stdout=report(5), exit=1,
-                    expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ABSENT,
-                                  "output.txt": ABSENT})
-
-    def elsewhere(secret):
-        return os.path.join(os.path.dirname(secret), "elsewhere")
-
-    def modes(expected):
-        def check(_started_in):
-            for name, mode in expected.items():
-                info = os.lstat(os.path.join(workdir, name))
-                assert stat.S_ISREG(info.st_mode), name + " is not a regular file"
-                assert stat.S_IMODE(info.st_mode) == mode, "%s has mode %o, not %o" % (
-                    name, stat.S_IMODE(info.st_mode), mode)
-            assert not private_files(workdir), "private files left behind"
-        return check
-
-    def groups_directory(started_in, group=MEMBER[1], mode=None):
-        """The directory is `group`'s, as the package makes it, with an old
-        answer and this run's input."""
-        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
-        os.chown(workdir, 0, group)
-        os.chmod(workdir, package_mode() if mode is None else mode)
-        os.chmod(os.path.dirname(workdir), 0o755)
-
-    def outsider_shut_out(_started_in):
-        # Whoever may open the directory may hold the lock the runs take
-        # turns by, and read every answer.
-        def as_outsider(command):
-            return subprocess.run(command, user=OUTSIDER[0], group=OUTSIDER[1],
-                                  extra_groups=[OUTSIDER[1]], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, timeout=10, check=False).returncode
-        assert as_outsider(["flock", "-n", workdir, "true"]) != 0, "an outsider took the lock"
-        assert as_outsider(["cat", output]) != 0, "an outsider read the answer"
-
-    def directorys_group(_started_in):
-        info = os.lstat(output)
-        assert info.st_gid == DIRECTORY_GROUP, "output.txt has group %d, not the directory's %d" % (
-            info.st_gid, DIRECTORY_GROUP)
-        assert stat.S_IMODE(info.st_mode) == 0o664, "output.txt has mode %o" % info.st_mode
-
-    def grows_while_read(started_in):
-        # A member put 1 MiB of blanks in place; once the run has checked
-        # its size (its first read is held back), the member makes it
-        # larger, without using the disk. (Twice the bound shows it; the
-        # audit's terabyte would only make a run without the bound outlast
-        # the test.)
-        prepare(b"")(started_in)
-        with open(input_path, "wb") as handle:
-            handle.truncate(INPUT_LIMIT)
-        threading.Timer(0.5, os.truncate, [input_path, 2 * INPUT_LIMIT]).start()
-
-    def grown(_started_in):
-        assert os.path.getsize(input_path) == 2 * INPUT_LIMIT, "input.txt did not grow in the run"
-
-    def busy(input_bytes=None, extra=None):
-        """Another run holds the directory for longer than the wait."""
-        def setup(started_in):
-            holding_lock(workdir, prepare, 6)(started_in)
-            os.remove(input_path)
-            if input_bytes is not None:
-                with open(input_path, "wb") as handle:
-                    handle.write(input_bytes)
-            if extra:
-                extra(workdir, None)
-        return setup
-
-    def unix_socket(name):
-        def make(w, _secret):
-            listener = socket.socket(socket.AF_UNIX)
-            listener.bind(os.path.join(w, name))
-            SOCKETS.append(listener)
-        return make
-
-    def no_private_files(_started_in):
-        assert not private_files(workdir), "private files left behind"
-
-    def publish_fails(name, wrapper, code):
-        # Audit: a run that could not publish its answer reported the
-        # failure but left the earlier run's whole answer, which looked
-        # current. The name is removed: that needs no space.
-        return Case(name, wrapper=wrapper, setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT),
-                    stdout=report(code), exit=1, expect_files={output: ABSENT},
-                    after=no_private_files)
-
-    def other_member_wrote_last(_started_in):
-        # Another member's run (umask 022) left output.txt and input.txt,
-        # readable but not writable by the group; the directory is the
-        # group's, as the package makes it.
-        groups_directory(_started_in)
-        for name in ("input.txt", "output.txt"):
-            os.chown(os.path.join(workdir, name), OTHER_MEMBER, MEMBER[1])
-            os.chmod(os.path.join(workdir, name), 0o644)
-
+def planted_names_cases(workdir, prepare):
+    """Links, pipes and directories a member plants under the names a run
+    uses: the run answers or refuses, and never touches a file elsewhere."""
+    output = os.path.join(workdir, "output.txt")
+    answered = functools.partial(answered_case, workdir, prepare)
+    refused = functools.partial(refused_case, workdir, prepare)
     return [
         # Audit: a planted link made a member's run write its answer into
         # another member's file, or create one in their home.
@@ -311,7 +265,7 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
         answered("output.txt.new another member's directory", private_directory("output.txt.new")),
         answered("a private name planted as a link", link(STRAY)),
         answered("a private name planted as a directory", private_directory(STRAY)),
-        Case("a killed run's private file is removed", setup=planted(stray_file),
+        Case("a killed run's private file is removed", setup=planted(workdir, prepare, stray_file),
              expect_files={output: ANSWER, os.path.join(workdir, STRAY): ABSENT}),
         # Audit: a planted link made a run read another user's private file;
         # a pipe or an endless device made it wait for ever.
@@ -332,68 +286,10 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
         answered("a .lock planted as a private directory", private_directory(".lock")),
         answered("a .lock planted as a named pipe", fifo(".lock")),
         # A run never destroys its own input: output.txt is replaced.
-        Case("output.txt a link to input.txt", setup=planted(link("output.txt", lambda _s: "input.txt")),
+        Case("output.txt a link to input.txt",
+             setup=planted(workdir, prepare, link("output.txt", lambda _s: "input.txt")),
              expect_files={output: ANSWER, os.path.join(workdir, "input.txt"): ANSWER_INPUT}),
-        # Members take turns whatever their file mode mask.
-        Case("the answer replaces output.txt readable by all, whatever the umask",
-             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), umask=0o077,
-             expect_files={output: ANSWER, ".lock": ABSENT}, after=modes({"output.txt": 0o664})),
-        Case("a member replaces the files another member wrote last", user=MEMBER,
-             setup=other_member_wrote_last, expect_files={output: ANSWER},
-             after=modes({"output.txt": 0o664})),
-        # One run at a time: a run waits while another holds the directory,
-        # and gives up with code 32 when it holds it too long.
-        Case("a run waits for the run before it", setup=holding_lock(workdir, prepare, 0.5),
-             expect_files={output: ANSWER}),
-        Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
-             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
-        # Audit: a run that did not get its turn went on to open input.txt,
-        # whose code replaced 32. It ends at once and opens nothing.
-        Case("a busy directory without input.txt is busy", setup=busy(),
-             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
-        Case("a busy directory with input.txt a named pipe is busy", setup=busy(extra=fifo("input.txt")),
-             stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
-        # Audit: the package left the directory open to all, so an outsider
-        # could hold the runs' lock for ever and read every answer. The
-        # directory the package makes (its install script's mode) keeps
-        # them out: the run reports the failed change of directory.
-        # (The input it finds where it started tells that code; without one
-        # the open's own, 2, would replace it.)
-        Case("an outsider can neither run, lock nor read", user=OUTSIDER, outsider=True,
-             files={"input.txt": b"7 7 7 7 7 7 7 7"}, setup=groups_directory, stdout=report(5), exit=1,
-             expect_files={output: OLD_OUTPUT, "output.txt": ABSENT}, after=outsider_shut_out),
-        # Audit: without the set-group-ID bit the answer took the member's own
-        # group, whose other users could then rewrite it.
-        Case("the answer takes the directory's group without set-group-ID", user=MEMBER,
-             groups=(DIRECTORY_GROUP,),
-             setup=lambda d: groups_directory(d, group=DIRECTORY_GROUP, mode=0o770),
-             expect_files={output: ANSWER}, after=directorys_group),
-        # Audit: an input grown after its size was checked was read on for
-        # hours. No more than the bound is read: a byte past it is refused.
-        Case("input.txt grown past the bound while it is read", setup=grows_while_read,
-             wrapper=traced("read", "delay_enter=1500000:when=1", "-P", input_path),
-             stdout=report(5), exit=1, expect_files={output: ABSENT}, after=grown),
-        # Audit: a socket was reported as I/O error 1006.
-        refused("input.txt a socket", unix_socket("input.txt")),
-        # A failure after output.txt is made never leaves an earlier answer.
-        publish_fails("no space to link the answer in", traced("linkat", "error=ENOSPC"), 101),
-        publish_fails("the answer's rename fails", traced("?rename,?renameat,renameat2",
-                                                          "error=EIO"), 1000 + errno.EIO),
-        # Audit: an I/O error on the check that output.txt is the run's own
-        # was reported as a file in use.
-        publish_fails("the check of the published answer fails",
-                      traced(STATUS_QUERIES, "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
-        # Audit: a run of a member who holds the directory's turn itself
-        # (flock(1) around the steps) waited for itself and gave up with 32.
-        # It runs inside the caller's turn.
-        Case("a run inside its caller's turn", wrapper=["flock", workdir],
-             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
-        Case("a caller that holds no turn has the run wait its own",
-             wrapper=["sh", "-c", 'exec 7<"$0"; exec "$@"', workdir],
-             setup=holding_lock(workdir, prepare, 6), stdout=report(32), exit=1,
-             expect_files={output: OLD_OUTPUT}),
-    ] + callers_turn_cases(workdir, prepare) + sweep_cases(workdir, prepare) + ([publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
-         if no_unnamed_files else [])
+    ]
 
 
 def callers_turn_cases(workdir, prepare):
@@ -585,6 +481,169 @@ def holding_lock(workdir, prepare, seconds):
 
 
 HOLDERS = []  # lock holders still running; they end by themselves
+
+
+def planted(workdir, prepare, make, input_bytes=ANSWER_INPUT):
+    """Puts `secret` in the directory the run starts in (outside the
+    working directory), then lets `make(workdir, secret)` plant names."""
+    def setup(started_in):
+        prepare(input_bytes)(started_in)
+        secret = os.path.join(started_in, "secret")
+        with open(secret, "wb") as handle:
+            handle.write(SECRET)
+        os.chmod(secret, 0o600)
+        make(workdir, secret)
+    return setup
+
+
+def answered_case(workdir, prepare, name, make, **more):
+    """Whatever `make` plants, the run answers in the working directory's
+    output.txt alone."""
+    output = os.path.join(workdir, "output.txt")
+    return Case(name, setup=planted(workdir, prepare, make), **more,
+                expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ANSWER,
+                              "output.txt": ABSENT})
+
+
+def refused_case(workdir, prepare, name, make, input_bytes=None):
+    """The run refuses the input.txt that `make` plants, and writes no
+    output.txt anywhere."""
+    output = os.path.join(workdir, "output.txt")
+    return Case(name, setup=planted(workdir, prepare, make, input_bytes), stdout=report(5), exit=1,
+                expect_files={"secret": SECRET, "elsewhere": ABSENT, output: ABSENT,
+                              "output.txt": ABSENT})
+
+
+def link(name, target_of=lambda secret: secret):
+    return lambda w, secret: os.symlink(target_of(secret), os.path.join(w, name))
+
+
+def hard_link(name):
+    return lambda w, secret: os.link(secret, os.path.join(w, name))
+
+
+def fifo(name):
+    return lambda w, _secret: os.mkfifo(os.path.join(w, name))
+
+
+def elsewhere(secret):
+    return os.path.join(os.path.dirname(secret), "elsewhere")
+
+
+def unix_socket(name):
+    def make(w, _secret):
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(os.path.join(w, name))
+        SOCKETS.append(listener)
+    return make
+
+
+def modes(workdir, expected):
+    def check(_started_in):
+        for name, mode in expected.items():
+            info = os.lstat(os.path.join(workdir, name))
+            assert stat.S_ISREG(info.st_mode), name + " is not a regular file"
+            assert stat.S_IMODE(info.st_mode) == mode, "%s has mode %o, not %o" % (
+                name, stat.S_IMODE(info.st_mode), mode)
+        assert not private_files(workdir), "private files left behind"
+    return check
+
+
+def groups_directory(workdir, prepare, group=MEMBER[1], mode=None):
+    """The directory is `group`'s, as the package makes it, with an old
+    answer and this run's input."""
+    def setup(started_in):
+        prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
+        os.chown(workdir, 0, group)
+        os.chmod(workdir, package_mode() if mode is None else mode)
+        os.chmod(os.path.dirname(workdir), 0o755)
+    return setup
+
+
+def other_member_wrote_last(workdir, prepare):
+    def setup(started_in):
+        # Another member's run (umask 022) left output.txt and input.txt,
+        # readable but not writable by the group; the directory is the
+        # group's, as the package makes it.
+        groups_directory(workdir, prepare)(started_in)
+        for name in ("input.txt", "output.txt"):
+            os.chown(os.path.join(workdir, name), OTHER_MEMBER, MEMBER[1])
+            os.chmod(os.path.join(workdir, name), 0o644)
+    return setup
+
+
+def outsider_shut_out(workdir):
+    output = os.path.join(workdir, "output.txt")
+
+    def check(_started_in):
+        # Whoever may open the directory may hold the lock the runs take
+        # turns by, and read every answer.
+        def as_outsider(command):
+            return subprocess.run(command, user=OUTSIDER[0], group=OUTSIDER[1],
+                                  extra_groups=[OUTSIDER[1]], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=10, check=False).returncode
+        assert as_outsider(["flock", "-n", workdir, "true"]) != 0, "an outsider took the lock"
+        assert as_outsider(["cat", output]) != 0, "an outsider read the answer"
+    return check
+
+
+def directorys_group(workdir):
+    output = os.path.join(workdir, "output.txt")
+
+    def check(_started_in):
+        info = os.lstat(output)
+        assert info.st_gid == DIRECTORY_GROUP, "output.txt has group %d, not the directory's %d" % (
+            info.st_gid, DIRECTORY_GROUP)
+        assert stat.S_IMODE(info.st_mode) == 0o664, "output.txt has mode %o" % info.st_mode
+    return check
+
+
+def grows_while_read(workdir, prepare):
+    input_path = os.path.join(workdir, "input.txt")
+
+    def setup(started_in):
+        # A member put 1 MiB of blanks in place; once the run has checked
+        # its size (its first read is held back), the member makes it
+        # larger, without using the disk. (Twice the bound shows it; the
+        # audit's terabyte would only make a run without the bound outlast
+        # the test.)
+        prepare(b"")(started_in)
+        with open(input_path, "wb") as handle:
+            handle.truncate(INPUT_LIMIT)
+        threading.Timer(0.5, os.truncate, [input_path, 2 * INPUT_LIMIT]).start()
+    return setup
+
+
+def grown(workdir):
+    input_path = os.path.join(workdir, "input.txt")
+
+    def check(_started_in):
+        assert os.path.getsize(input_path) == 2 * INPUT_LIMIT, "input.txt did not grow in the run"
+    return check
+
+
+def busy(workdir, prepare, input_bytes=None, extra=None):
+    """Another run holds the directory for longer than the wait."""
+    input_path = os.path.join(workdir, "input.txt")
+
+    def setup(started_in):
+        holding_lock(workdir, prepare, 6)(started_in)
+        os.remove(input_path)
+        if input_bytes is not None:
+            with open(input_path, "wb") as handle:
+                handle.write(input_bytes)
+        if extra:
+            extra(workdir, None)
+    return setup
+
+
+def publish_failure_case(workdir, prepare, name, wrapper, code):
+    # Audit: a run that could not publish its answer reported the
+    # failure but left the earlier run's whole answer, which looked
+    # current. The name is removed: that needs no space.
+    return Case(name, wrapper=wrapper, setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT),
+                stdout=report(code), exit=1, expect_files={os.path.join(workdir, "output.txt"): ABSENT},
+                after=lambda _started_in: assert_no_private_files(workdir))
 
 
 def missing_workdir_cases(workdir, parent_exists, executable):
