@@ -30,12 +30,12 @@ import argparse
 import os
 import re
 import socket
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
 import blackbox  # noqa: E402
 from blackbox import Case, Pattern, exception_report, runtime_error  # noqa: E402
+from concurrent_runs import hold_directory  # noqa: E402
 
 ROOT = os.geteuid() == 0
 NOBODY = (65534, 65534)
@@ -86,15 +86,7 @@ def in_workdir(workdir, *setups):
 def holding_directory(workdir, seconds):
     """Another run holds latticecross's directory for `seconds`."""
     def setup(_started_in):
-        holder = subprocess.Popen(
-            [sys.executable, "-c",
-             "import fcntl, os, sys, time\n"
-             "lock = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)\n"
-             "fcntl.flock(lock, fcntl.LOCK_EX)\n"
-             "print('held', flush=True)\n"
-             "time.sleep(float(sys.argv[2]))\n",
-             workdir, str(seconds)], stdout=subprocess.PIPE)
-        assert holder.stdout.readline() == b"held\n", "the directory's lock was not taken"
+        hold_directory(workdir, seconds)
     return setup
 
 

@@ -15,10 +15,27 @@ all held; exit 0 either way, so that the row shows what went wrong.
 import argparse
 import os
 import subprocess
+import sys
 import threading
 import time
 
 BUSY = b"I/O error 32.\r\n"
+
+
+def hold_directory(workdir, seconds):
+    """Another member holds the directory's lock for `seconds`, as a run or
+    flock(1) would: returns the holding process once it holds it."""
+    holder = subprocess.Popen(
+        [sys.executable, "-c",
+         "import fcntl, os, sys, time\n"
+         "lock = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)\n"
+         "fcntl.flock(lock, fcntl.LOCK_EX)\n"
+         "print('held', flush=True)\n"
+         "time.sleep(float(sys.argv[2]))\n",
+         workdir, str(seconds)],
+        stdout=subprocess.PIPE)
+    assert holder.stdout.readline() == b"held\n", "the directory's lock was not taken"
+    return holder
 
 
 def member(executable, delay, runs, busy_ok, problems):

@@ -24,6 +24,7 @@ import sys
 import threading
 
 from blackbox import ABSENT, EMULATOR, STATUS_QUERIES, Case, Pattern, io_report
+from concurrent_runs import hold_directory
 
 MODULE = "latticecross"
 MIN = b"-2147483648"
@@ -466,17 +467,7 @@ def holding_lock(workdir, prepare, seconds):
     """Another run holds the directory for `seconds` from the start of the case."""
     def setup(started_in):
         prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
-        holder = subprocess.Popen(
-            [sys.executable, "-c",
-             "import fcntl, os, sys, time\n"
-             "lock = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)\n"
-             "fcntl.flock(lock, fcntl.LOCK_EX)\n"
-             "print('held', flush=True)\n"
-             "time.sleep(float(sys.argv[2]))\n",
-             workdir, str(seconds)],
-            stdout=subprocess.PIPE)
-        assert holder.stdout.readline() == b"held\n"
-        HOLDERS.append(holder)
+        HOLDERS.append(hold_directory(workdir, seconds))
     return setup
 
 
