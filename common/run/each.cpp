@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #include "host.h"
 #include "integer_text.h"
@@ -23,8 +24,19 @@ constexpr std::size_t kAnswerCapacity = 1024 * 1024;
 
 // --- answers out ---
 
+// The run's buffers, made when --each starts: a single run's memory holds
+// none of them, and pages of them that a run never needs are never touched.
+struct Buffers {
+  unsigned char answersOut[kBlockSize];
+  unsigned char recordsIn[kBlockSize];
+  // The current record; one byte more than the bound holds the CR of a
+  // CR LF line end.
+  unsigned char record[kRecordLimit + 1];
+  unsigned char answer[kAnswerCapacity];
+};
+Buffers* buffers = nullptr;
+
 struct AnswersOut {
-  unsigned char block[kBlockSize];
   std::size_t length = 0;
 };
 AnswersOut answersOut;
@@ -46,7 +58,7 @@ void flushAnswers() {
   if (answersOut.length == 0) return;
   const std::size_t length = answersOut.length;
   answersOut.length = 0;
-  writeOut(answersOut.block, length);
+  writeOut(buffers->answersOut, length);
 }
 
 void emit(const void* bytes, std::size_t count) {
@@ -57,7 +69,7 @@ void emit(const void* bytes, std::size_t count) {
       return;
     }
   }
-  std::memcpy(answersOut.block + answersOut.length, bytes, count);
+  std::memcpy(buffers->answersOut + answersOut.length, bytes, count);
   answersOut.length += count;
 }
 
@@ -73,16 +85,11 @@ void emitInteger(std::int64_t value) {
 // --- records in ---
 
 struct RecordsIn {
-  unsigned char block[kBlockSize];
   std::size_t position = 0;
   std::size_t end = 0;
   bool ended = false;  // the end of the input, or the Ctrl-Z that ends it
 };
 RecordsIn recordsIn;
-
-// The current record; one byte more than the bound holds the CR of a
-// CR LF line end.
-unsigned char record[kRecordLimit + 1];
 
 // Refills the input block; false at the end of the input. What has been
 // answered goes out first: the input may have nothing more to read yet, and
@@ -91,7 +98,7 @@ bool refillRecords() {
   if (recordsIn.ended) return false;
   flushAnswers();
   const host::TransferResult got = host::readSome(host::standardHandle(host::StandardHandle::input),
-                                                  recordsIn.block, sizeof recordsIn.block);
+                                                  buffers->recordsIn, sizeof buffers->recordsIn);
   if (got.code != 0) reportFailedTransfer(got.code);
   recordsIn.position = 0;
   recordsIn.end = got.count;
@@ -111,7 +118,7 @@ RecordKind readRecord(std::size_t& size) {
   bool tooLong = false;
   while (true) {
     if (recordsIn.position == recordsIn.end && !refillRecords()) break;
-    const unsigned char* start = recordsIn.block + recordsIn.position;
+    const unsigned char* start = buffers->recordsIn + recordsIn.position;
     const std::size_t available = recordsIn.end - recordsIn.position;
     const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
     std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
@@ -122,8 +129,8 @@ RecordKind readRecord(std::size_t& size) {
       lineEnd = nullptr;
     }
     started = started || take > 0 || lineEnd != nullptr;
-    if (!tooLong && take > sizeof record - size) tooLong = true;
-    if (!tooLong) std::memcpy(record + size, start, take);
+    if (!tooLong && take > sizeof buffers->record - size) tooLong = true;
+    if (!tooLong) std::memcpy(buffers->record + size, start, take);
     size += take;
     recordsIn.position += take;
     if (ctrlZ != nullptr) {
@@ -138,14 +145,13 @@ RecordKind readRecord(std::size_t& size) {
     }
   }
   if (!started) return RecordKind::none;
-  if (!tooLong && size > 0 && record[size - 1] == '\r') --size;
+  if (!tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
   if (tooLong || size > kRecordLimit) return RecordKind::tooLong;
   return RecordKind::record;
 }
 
 // --- one record's run ---
 
-unsigned char answer[kAnswerCapacity];
 CapturedReport report;
 
 // The run of a record longer than the bound: its failure, reported where a
@@ -159,9 +165,9 @@ void refuseLongRecord() {
 // code, the answer's length in `answerLength`, and on failure its report in
 // `report`.
 int runRecord(void (*body)(), std::size_t size, std::size_t& answerLength) {
-  AnswerSink sink{.data = answer, .capacity = sizeof answer, .length = 0};
+  AnswerSink sink{.data = buffers->answer, .capacity = sizeof buffers->answer, .length = 0};
   report.length = 0;
-  useRecordStreams(record, size, sink);
+  useRecordStreams(buffers->record, size, sink);
   captureReports(&report);
   const int exitCode = runFramed(body);
   captureReports(nullptr);
@@ -228,7 +234,7 @@ int answerRecords(AnswerFraming framing, void (*body)()) {
     const int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
                                    kind == RecordKind::tooLong ? 0 : size, answerLength);
     if (exitCode == 0) {
-      emitAnswer(framing, answer, answerLength);
+      emitAnswer(framing, buffers->answer, answerLength);
     } else {
       emitFailure(exitCode, report);
       if (firstFailure == 0) firstFailure = exitCode;
@@ -243,6 +249,9 @@ int answerRecords(AnswerFraming framing, void (*body)()) {
 int runEach(const ProgramTraits& traits, void (*body)()) {
   setProgramTraits(traits);
   host::ignoreWriteSignals();
+  // Made once, when the first --each starts, and kept for the process.
+  static const std::unique_ptr<Buffers> kMade = std::make_unique_for_overwrite<Buffers>();
+  buffers = kMade.get();
   answersOut.length = 0;
   recordsIn.position = 0;
   recordsIn.end = 0;
