@@ -139,7 +139,9 @@ def provocations(workdir, absent_workdir):
         lambda p: reported(p, io, "File access denied.", user=NOBODY if ROOT else None,
                            setup=steps(write("input.txt", b"1 1 1 1 -1\n"), read_only_output)))
     row(files, "Too many open files.", "ulimit -n",
-        lambda p: reported(p, io, "Too many open files.", wrapper=few_files(3),
+        # One more than the standard handles: the first file fits, the second
+        # not (and a sanitizer build's loader has one to load its libraries).
+        lambda p: reported(p, io, "Too many open files.", wrapper=few_files(4),
                            setup=write("input.txt")))
     row(files, "Invalid numeric input.", "2147483648",
         lambda p: reported(p, io, "Invalid numeric input.",

@@ -35,6 +35,8 @@ import wine_skips
 LOCATION = rb"[0-9A-F]{8}"
 # A cross build's programs run under an emulator (qemu-aarch64 ...).
 EMULATOR = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
+# A sanitizer build's programs (AddressSanitizer's run-time reads /proc).
+SANITIZED = os.environ.get("BLACKBOX_SANITIZED") == "1"
 ABSENT = object()  # a file that must not exist after the run
 # A Windows program's reports name its file with the ".exe" that the tables
 # leave out (set from the executable in main()).
@@ -106,6 +108,7 @@ class Case:
                                                         # (relative: in the run's directory)
     workdir: Optional[str] = None                       # run here instead of a fresh directory
     skip_if_root: bool = False                          # permission tests mean nothing as root
+    unsanitized_only: Optional[str] = None              # why a sanitizer build cannot run it
     closed: tuple = ()                                  # standard handles closed for the run
     file_size_limit: Optional[int] = None               # `ulimit -f` for the run, in bytes
     remove_workdir: bool = False                        # the run starts in a removed directory
@@ -363,6 +366,8 @@ def skip_reason(case: Case, table: str, under_wine: bool) -> Optional[str]:
         reason = wine_skips.skip_reason(table, case)
         if reason:
             return "under wine: " + reason
+    if case.unsanitized_only and SANITIZED:
+        return "a sanitizer build: " + case.unsanitized_only
     if case.skip_if_root and os.geteuid() == 0:
         return "running as root"
     if case.executable_gone and EMULATOR:

@@ -332,7 +332,8 @@ def callers_turn_cases(workdir, prepare):
         Case("a caller's turn unseen without /proc", user=(0, 0), wrapper=[
             "unshare", "--mount", "sh", "-c", 'mount -t tmpfs none /proc && exec flock "$0" "$@"',
             workdir], setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), stdout=report(32), exit=1,
-             expect_files={output: OLD_OUTPUT}),
+             expect_files={output: OLD_OUTPUT},
+             unsanitized_only="AddressSanitizer's run-time needs the /proc the case hides"),
         # Audit: ten runs started together inside one turn removed each
         # other's answer files and left no output.txt. One run at a time:
         # a run that finds another of the turn's at work ends with 32.
