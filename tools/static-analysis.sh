@@ -8,7 +8,9 @@ cd "$root"
 # The Windows host layer and the Windows test programs compile only for
 # Windows: they are analysed on their own, against the MinGW-w64 headers.
 windows_only=(common/host/host_windows.cpp tests/programs/sharehold/main.cpp)
-mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^fuzz/' | grep -vxF -f <(printf '%s\n' "${windows_only[@]}"))
+# The layer probes (tests/layers) are includes that must not compile.
+mapfile -t sources < <(git ls-files '*.cpp' | grep -v -e '^fuzz/' -e '^tests/layers/' |
+  grep -vxF -f <(printf '%s\n' "${windows_only[@]}"))
 echo "clang-tidy: ${#sources[@]} files and ${windows_only[*]}"
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null | grep -v '^$' >"$build/clang-tidy.log" || true
@@ -30,5 +32,5 @@ echo "cppcheck"
 cppcheck --project="$build/compile_commands.json" --enable=warning,performance,portability \
   --library=googletest --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" \
   --suppress=missingIncludeSystem --suppress='*:*/googletest/*' --suppress='*:/usr/*' \
-  -i"$build" 2>&1
+  -i"$build" -i"$root/tests/layers" 2>&1
 echo "static analysis clean"
