@@ -36,10 +36,8 @@ struct Buffers {
 };
 Buffers* buffers = nullptr;
 
-struct AnswersOut {
-  std::size_t length = 0;
-};
-AnswersOut answersOut;
+// How much of the answers' block is filled.
+std::size_t answersHeld = 0;
 
 // Not inlined, so that the report's location names the step that failed.
 [[noreturn]] __attribute__((noinline)) void reportFailedTransfer(int code) {
@@ -55,22 +53,22 @@ void writeOut(const unsigned char* bytes, std::size_t count) {
 // Writes the answers held so far. A failed write ends the run: every answer
 // before the block went out whole, and none is written again.
 void flushAnswers() {
-  if (answersOut.length == 0) return;
-  const std::size_t length = answersOut.length;
-  answersOut.length = 0;
+  if (answersHeld == 0) return;
+  const std::size_t length = answersHeld;
+  answersHeld = 0;
   writeOut(buffers->answersOut, length);
 }
 
 void emit(const void* bytes, std::size_t count) {
-  if (count > kBlockSize - answersOut.length) {
+  if (count > kBlockSize - answersHeld) {
     flushAnswers();
     if (count > kBlockSize) {
       writeOut(static_cast<const unsigned char*>(bytes), count);
       return;
     }
   }
-  std::memcpy(buffers->answersOut + answersOut.length, bytes, count);
-  answersOut.length += count;
+  std::memcpy(buffers->answersOut + answersHeld, bytes, count);
+  answersHeld += count;
 }
 
 void emit(const char* text) {
@@ -252,7 +250,7 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
   // Made once, when the first --each starts, and kept for the process.
   static const std::unique_ptr<Buffers> kMade = std::make_unique_for_overwrite<Buffers>();
   buffers = kMade.get();
-  answersOut.length = 0;
+  answersHeld = 0;
   recordsIn.position = 0;
   recordsIn.end = 0;
   recordsIn.ended = false;
@@ -265,7 +263,7 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
     return answerRecords(traits.framing, body);
   } catch (const RunEnded& ended) {
     // A failed read or write: its report is out, and nothing more is.
-    answersOut.length = 0;
+    answersHeld = 0;
     return ended.exitCode;
   }
 }
