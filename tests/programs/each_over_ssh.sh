@@ -17,9 +17,12 @@ for program in primesplit gridfill; do ln -s "$build/$program/$program" "$work/b
 export PATH=$work/bin:$PATH
 cd "$work"
 
-# The stand-in: drops ssh's options and the host, and runs the rest here.
+# The stand-in: drops ssh's options and the host, and runs the rest here,
+# with SHELL set as a login on the host sets it: parallel's worker starts the
+# command with the host's $SHELL, and a test runner's environment may have none.
 cat >ssh <<'STANDIN'
 #!/bin/sh
+export SHELL=/bin/sh
 while [ $# -gt 0 ]; do
   case $1 in -l | -p | -o | -i | -S) shift 2 ;; -*) shift ;; *) shift; break ;; esac
 done
@@ -51,7 +54,7 @@ for case in "primesplit numbers.txt" "gridfill grids.txt"; do
   if cmp -s answers.txt expected.txt; then
     echo "$program: $(wc -l <"$inputs") inputs over two hosts, the same answers in order (parallel's exit $status)"
   else
-    echo "$program: the answers differ from one --each run"
+    echo "$program: the answers differ from one --each run (parallel's exit $status)"
     diff <(tr -d '\r' <expected.txt) <(tr -d '\r' <answers.txt) | head -n 10
     failed=1
   fi
