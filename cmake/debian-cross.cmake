@@ -4,9 +4,9 @@
 #   CN_CROSS_TRIPLET    the GNU cross compiler's prefix
 #   CN_CROSS_MULTIARCH  where the port's libraries come from: set, Debian's
 #                       multiarch packages; unset, tools/port-libraries.sh
-#                       builds MPFR and GMP from Debian's sources into
-#                       build/port-libraries/<triplet>, and the tests build
-#                       their own GoogleTest
+#                       has put MPFR and GMP in build/port-libraries/<triplet>
+#                       (unpacked from the archive, or built from Debian's
+#                       sources), and the tests build their own GoogleTest
 #   CN_PORT_EMULATOR    the emulator the programs start under where this
 #                       machine's kernel does not run them itself; which of
 #                       the two is probed after the compiler is known
@@ -19,7 +19,7 @@ endif()
 string(REGEX REPLACE " +" ";" cn_port_row "${cn_port_rows}")
 list(GET cn_port_row 2 CN_CROSS_TRIPLET)
 list(GET cn_port_row 3 cn_port_processor)
-list(GET cn_port_row 4 cn_port_multiarch)
+list(GET cn_port_row 4 cn_port_libraries)
 list(SUBLIST cn_port_row 6 -1 CN_PORT_EMULATOR)
 
 set(CMAKE_SYSTEM_NAME Linux)
@@ -29,8 +29,8 @@ set(CMAKE_C_COMPILER ${CN_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${CN_CROSS_TRIPLET}-g++)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-if(NOT cn_port_multiarch STREQUAL "-")
-  set(CN_CROSS_MULTIARCH ${cn_port_multiarch})
+if(NOT cn_port_libraries MATCHES "^(archive|source)$")
+  set(CN_CROSS_MULTIARCH ${cn_port_libraries})
   set(CMAKE_LIBRARY_ARCHITECTURE ${CN_CROSS_MULTIARCH})
   set(CMAKE_FIND_ROOT_PATH /usr/${CN_CROSS_TRIPLET})
   set(cn_find_mode BOTH)

@@ -50,17 +50,19 @@ packages+=(parallel)
 # The software extended reals (MPFR), natively and in the ports, and the
 # ports of cmake/ports.txt: each one's cross compiler and emulator, and its
 # MPFR, GMP, GoogleTest and C++ run-time from the multiarch archive where
-# they install beside the host's; where they do not (multiarch "-"),
-# tools/port-libraries.sh builds MPFR and GMP from Debian's source packages
-# (the deb-src entry below) with autotools and m4.
+# they install beside the host's. Where they do not, tools/port-libraries.sh
+# unpacks the archive's packages for the port without installing them
+# (libraries "archive", nothing to install here), or builds MPFR and GMP
+# from Debian's source packages (libraries "source": the deb-src entry
+# below, autotools and m4).
 source "$(dirname "$0")/ports-table.sh"
 packages+=(libmpfr-dev qemu-user)
 port_architectures=()
 source_ports=()
 for port in $(port_names); do
   packages+=("g++-$(port_field "$port" triplet)")
-  if port_builds_libraries "$port"; then
-    source_ports+=("$port")
+  if port_keeps_own_libraries "$port"; then
+    [[ $(port_field "$port" libraries) == source ]] && source_ports+=("$port")
     continue
   fi
   architecture=$(port_field "$port" package)

@@ -73,8 +73,8 @@ done
 
 # The others: the programs' answers against x86-64's. Their whole suites
 # under emulation would take longer than this command may; tools/ports.sh
-# runs them. Ports without archive libraries first build GMP and MPFR from
-# Debian's sources (tools/port-libraries.sh).
+# runs them. Ports whose libraries do not install beside the host's first
+# get their own GMP and MPFR (tools/port-libraries.sh).
 programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroots)
 for port in $(port_names programs); do
   stage_start "$port: the six programs against x86-64"
