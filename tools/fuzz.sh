@@ -3,8 +3,9 @@
 # fuzz/corpus/<target>/.
 #
 #   tools/fuzz.sh smoke BUILD_DIR [SECONDS_PER_TARGET]
-#     each target briefly, one after another, in a scratch directory that is
-#     removed afterwards; fails, with the end of its log, on any finding.
+#     each target briefly, as many at a time as there are processors, in a
+#     scratch directory that is removed afterwards; fails, with the end of
+#     its log, on any finding.
 #     The test command runs this.
 #   tools/fuzz.sh campaign BUILD_DIR SECONDS PARALLEL WORK_DIR
 #     a long campaign: every target for SECONDS, PARALLEL at a time. Findings
@@ -18,19 +19,36 @@ usage() {
   exit 2
 }
 
+# One target's short run; its log and exit status go to WORK/NAME.log and
+# WORK/NAME.status.
+smoke_target() {
+  local target=$1 seconds=$2 name seeds=() status=0
+  name=$(basename "$target")
+  mkdir -p "$work/$name"
+  [[ -d $root/fuzz/corpus/$name ]] && seeds=("$root/fuzz/corpus/$name")
+  "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$work/$name/" \
+    "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1 || status=$?
+  echo "$status" >"$work/$name.status"
+}
+
 smoke() {
-  local build=$1 seconds=${2:-20} target name status=0
+  local build=$1 seconds=${2:-20} target name status=0 targets=()
   # Global, for the trap that removes it when the script ends.
   work=$(mktemp -d /tmp/fuzz-smoke-XXXXXX)
   trap 'rm -rf "$work"' EXIT
   for target in "$build"/fuzz/*_fuzz; do
-    [[ -x $target ]] || continue
+    [[ -x $target ]] && targets+=("$target")
+  done
+  # As many targets at a time as there are processors: each one still gets
+  # its whole time on one.
+  for target in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+    smoke_target "$target" "$seconds" &
+  done
+  wait
+  for target in "${targets[@]}"; do
     name=$(basename "$target")
-    mkdir -p "$work/$name"
-    seeds=()
-    [[ -d $root/fuzz/corpus/$name ]] && seeds=("$root/fuzz/corpus/$name")
-    if "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$work/$name/" \
-        "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1; then
+    if [[ $(cat "$work/$name.status") == 0 ]]; then
       echo "fuzz $name: $(grep -E '^Done' "$work/$name.log" || true)"
     else
       echo "fuzz $name: FAILED"
