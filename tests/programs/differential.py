@@ -321,13 +321,18 @@ def compare(name, inputs, reference, other, jobs):
         finally:
             shutil.rmtree(directory, ignore_errors=True)
 
-    # latticecross shares one working directory per build: its runs go one
-    # at a time in each build, the two builds side by side.
-    parallel = 1 if name == "latticecross" else jobs
-    with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
-        first = list(pool.map(lambda i: one(reference, i), range(len(runs))))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
-        second = list(pool.map(lambda i: one(other, i), range(len(runs))))
+    def all_runs(build, parallel):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
+            return list(pool.map(lambda i: one(build, i), range(len(runs))))
+
+    if name == "latticecross":
+        # latticecross shares one working directory per build: its runs go
+        # one at a time in each build, the two builds side by side.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            first, second = pool.submit(all_runs, reference, 1), pool.submit(all_runs, other, 1)
+            first, second = first.result(), second.result()
+    else:
+        first, second = all_runs(reference, jobs), all_runs(other, jobs)
     for row, a, b in zip(inputs, first, second):
         if a != b:
             failures.append("%s %r:\n  reference %r\n  other     %r" % (name, row, a, b))
