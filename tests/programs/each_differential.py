@@ -16,6 +16,7 @@ its first answer while its standard input is still open (streaming).
 """
 import argparse
 import concurrent.futures
+import itertools
 import os
 import random
 import select
@@ -287,15 +288,26 @@ def main():
             failed += 1
         else:
             passed += 1
-    for offset, program in enumerate(PROGRAMS):
+
+    def timed_compare(program):
         start = time.monotonic()
-        problems = compare(build, program, options.count, options.seed + offset, options.jobs)
-        for problem in problems[:10]:
-            print(problem)
-        failed += len(problems)
-        passed += 1 if not problems else 0
-        print("%s: %d generated records against single runs, %d differ (%.0f s)"
-              % (program, options.count, len(problems), time.monotonic() - start), flush=True)
+        problems = compare(build, program, options.count, options.seed + PROGRAMS.index(program),
+                           options.jobs)
+        return program, problems, time.monotonic() - start
+
+    # latticecross's single runs go one at a time: they run beside the
+    # other programs' rather than after them.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=1) as beside:
+        latticecross = beside.submit(timed_compare, "latticecross")
+        results = (timed_compare(program) for program in PROGRAMS if program != "latticecross")
+        last = (future.result() for future in [latticecross])
+        for program, problems, seconds in itertools.chain(results, last):
+            for problem in problems[:10]:
+                print(problem)
+            failed += len(problems)
+            passed += 1 if not problems else 0
+            print("%s: %d generated records against single runs, %d differ (%.0f s)"
+                  % (program, options.count, len(problems), seconds), flush=True)
     for directory in made_directories:
         shutil.rmtree(directory, ignore_errors=True)
     print("%d passed, %d failed" % (passed, failed))
