@@ -325,14 +325,15 @@ def compare(name, inputs, reference, other, jobs):
         with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
             return list(pool.map(lambda i: one(build, i), range(len(runs))))
 
-    if name == "latticecross":
+    if name == "latticecross" and reference.latticecross_workdir() != other.latticecross_workdir():
         # latticecross shares one working directory per build: its runs go
         # one at a time in each build, the two builds side by side.
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
             first, second = pool.submit(all_runs, reference, 1), pool.submit(all_runs, other, 1)
             first, second = first.result(), second.result()
     else:
-        first, second = all_runs(reference, jobs), all_runs(other, jobs)
+        parallel = 1 if name == "latticecross" else jobs
+        first, second = all_runs(reference, parallel), all_runs(other, parallel)
     for row, a, b in zip(inputs, first, second):
         if a != b:
             failures.append("%s %r:\n  reference %r\n  other     %r" % (name, row, a, b))
