@@ -76,15 +76,34 @@ done
 # runs them. Ports whose libraries do not install beside the host's first
 # get their own GMP and MPFR (tools/port-libraries.sh).
 programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroots)
+# GMP and MPFR built from source take minutes, much of it in configure
+# scripts that keep one processor busy: such a build starts now, at a lower
+# priority, beside the ports before it, and its port's stage waits for it.
+declare -A library_builds=()
+for port in $(port_names programs); do
+  if [[ $(port_field "$port" libraries) == source ]]; then
+    nice -n 10 tools/port-libraries.sh "$port" >"build/$port-libraries.log" 2>&1 &
+    library_builds[$port]=$!
+  fi
+done
+trap 'kill "${library_builds[@]}" 2>/dev/null || true' EXIT
 for port in $(port_names programs); do
   stage_start "$port: the six programs against x86-64"
-  prepare_port_libraries "$port"
+  if [[ -n ${library_builds[$port]:-} ]]; then
+    status=0
+    wait "${library_builds[$port]}" || status=$?
+    cat "build/$port-libraries.log"
+    ((status == 0)) || { echo "$port: its GMP and MPFR did not build (exit $status)"; exit 1; }
+  else
+    prepare_port_libraries "$port"
+  fi
   cmake --preset "$port" >/dev/null
   cmake --build --preset "$port" -j "$jobs" --target "${programs[@]}"
   python3 tests/programs/differential.py build/release "build/$port" \
     --emulator "$(port_emulator "$port")" --count 200 --jobs "$jobs"
   stage_end
 done
+trap - EXIT
 
 stage_start "windows under wine: build and test (the zip included)"
 cmake --preset windows >/dev/null
