@@ -82,11 +82,18 @@ programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroo
 declare -A library_builds=()
 for port in $(port_names programs); do
   if [[ $(port_field "$port" libraries) == source ]]; then
-    nice -n 10 tools/port-libraries.sh "$port" >"build/$port-libraries.log" 2>&1 &
+    # In a process group of its own, which a command that stops early ends.
+    setsid --wait nice -n 10 tools/port-libraries.sh "$port" >"build/$port-libraries.log" 2>&1 &
     library_builds[$port]=$!
   fi
 done
-trap 'kill "${library_builds[@]}" 2>/dev/null || true' EXIT
+end_library_builds() {
+  local build
+  for build in "${library_builds[@]}"; do
+    kill -- "-$build" 2>/dev/null || true
+  done
+}
+trap end_library_builds EXIT
 for port in $(port_names programs); do
   stage_start "$port: the six programs against x86-64"
   if [[ -n ${library_builds[$port]:-} ]]; then
