@@ -164,11 +164,13 @@ def run_case(executable: str, case: Case, env: dict) -> Outcome:
             if outcome.skipped:
                 return outcome
         result = start_case(executable, case, directory, temporary)
-        if EMULATOR and lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr):
+        problems = differences(case, result, directory)
+        if EMULATOR and (lost_run.lost_to_wine(result.returncode, result.stdout, result.stderr)
+                         or (problems and lost_silently(case, result))):
             outcome.lost = result.stderr
             outcome.problems.append("the emulator lost the run: %r" % result.stderr)
             return outcome
-        outcome.problems.extend(differences(case, result, directory))
+        outcome.problems.extend(problems)
     except subprocess.TimeoutExpired:
         outcome.problems.append("timed out")
     finally:
@@ -194,6 +196,19 @@ def write_files(directory: str, files: dict):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as handle:
             handle.write(content)
+
+
+def lost_silently(case: Case, result) -> bool:
+    """Whether a run that did not give the case's result ended as only the
+    emulator ends one (lost_run.lost_to_emulator): exit 1 with nothing on
+    standard output and nothing but the emulator's lines on standard error.
+    Only where both reach this script's pipes, as they are when no wrapper
+    or closed handle is in the way: there every failure of the programs
+    leaves its report on one of them."""
+    streams_reach_the_test = not (case.stdout_path or case.stdout_closed_pipe or case.wrapper
+                                  or {1, 2} & set(case.closed))
+    return streams_reach_the_test and lost_run.lost_to_emulator(
+        result.returncode, result.stdout, result.stderr, touched=False)
 
 
 def start_case(executable: str, case: Case, directory: str, temporary: str):

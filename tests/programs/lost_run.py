@@ -17,8 +17,11 @@ writes a report, to standard error or, where that is closed, to a file. So
 a run under an emulator (wine or qemu)
 that ends with 1, wrote no byte to standard output, nothing to standard
 error but the emulator's own lines, and touched no file, was lost by the
-emulator, whatever the emulator says about it (lost_to_emulator). A second
-loss of the same run is a failure.
+emulator, whatever the emulator says about it (lost_to_emulator). Under
+wine with its debug channels off, such a run may even say nothing at all:
+exit 1 and no byte on either stream, seen in the black-box tables of
+trikind and quadroots once in a whole run each. A second loss of the same
+run is a failure.
 """
 import re
 
