@@ -86,7 +86,8 @@ int main(int argc, char* argv[]) {
     for (std::uint32_t k = 3; k <= root; k += 2) {
       if (composite[k]) continue;
       primes.push_back(k);
-      for (std::uint64_t m = std::uint64_t{k} * k; m <= root; m += 2 * k) composite[m] = true;
+      for (std::uint64_t m = static_cast<std::uint64_t>(k) * k; m <= root; m += 2 * k)
+        composite[m] = true;
     }
   }
   std::printf(
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
     composite.assign(kBlock, false);
     const std::uint64_t end = start + 2 * kBlock;
     for (const std::uint32_t p : primes) {
-      const std::uint64_t square = std::uint64_t{p} * p;
+      const std::uint64_t square = static_cast<std::uint64_t>(p) * p;
       if (square >= end) break;
       std::uint64_t first = square >= start ? square : (start + p - 1) / p * p;
       if (first % 2 == 0) first += p;
