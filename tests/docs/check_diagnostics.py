@@ -35,7 +35,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
 import blackbox  # noqa: E402
 from blackbox import Case, Pattern, exception_report, runtime_error  # noqa: E402
-from concurrent_runs import hold_directory  # noqa: E402
+from concurrent_runs import HELD_PAST_THE_WAIT, hold_directory  # noqa: E402
 
 ROOT = os.geteuid() == 0
 NOBODY = (65534, 65534)
@@ -171,7 +171,7 @@ def provocations(workdir, absent_workdir):
                 write("input.txt", b"0 " * (1 << 19) + b"1"))
         lattice("Invalid numeric input.", "a sign before hexadecimal",
                 write("input.txt", b"0 0 -$10 4 0 4 4 0\n"))
-        lattice("I/O error 32.", "directory held over 3 s", numbers, holding_directory(workdir, 6))
+        lattice("I/O error 32.", "directory held over 3 s", numbers, holding_directory(workdir, HELD_PAST_THE_WAIT))
         lattice("Disk full.", "ulimit -f", numbers, file_size_limit=0)
         # One more than the standard handles: the directory it holds (and
         # the C++ library a test build may load at start) fit, input.txt not.
