@@ -27,8 +27,10 @@ row for the other system errors); `<program>` in README stands for each
 program that the row names.
 """
 import argparse
+import fcntl
 import os
 import re
+import signal
 import socket
 import sys
 
@@ -75,6 +77,8 @@ def link_loop(name):
 def in_workdir(workdir, *setups):
     """Empties latticecross's working directory, then prepares it."""
     def setup(_started_in):
+        while LEASES:
+            os.close(LEASES.pop())
         os.makedirs(workdir, exist_ok=True)
         for entry in os.listdir(workdir):
             os.unlink(os.path.join(workdir, entry))
@@ -88,6 +92,19 @@ def holding_directory(workdir, seconds):
     def setup(_started_in):
         hold_directory(workdir, seconds)
     return setup
+
+
+LEASES = []  # the descriptors through which a lease on input.txt is held, until the next case
+
+
+def input_leased(directory):
+    """The owner of input.txt holds a write lease on it (fcntl(2)
+    F_SETLEASE): another process's open for reading would wait for the
+    holder to let go, so the run's open, which waits on nothing, fails."""
+    signal.signal(signal.SIGIO, signal.SIG_IGN)  # the lease holder's notice of the run's open
+    handle = os.open(os.path.join(directory, "input.txt"), os.O_RDONLY)
+    fcntl.fcntl(handle, fcntl.F_SETLEASE, fcntl.F_WRLCK)
+    LEASES.append(handle)
 
 
 def few_files(count):
@@ -176,6 +193,7 @@ def provocations(workdir, absent_workdir):
         # One more than the standard handles: the directory it holds (and
         # the C++ library a test build may load at start) fit, input.txt not.
         lattice("Too many open files.", "ulimit -n", numbers, wrapper=few_files(4))
+        lattice("I/O error 1011.", "input.txt under its owner's lease", numbers, input_leased)
     if absent_workdir:
         # A build for a directory that does not exist: the run goes on in the
         # directory it was started in.
