@@ -105,10 +105,13 @@ int publish(PrivateFile& file, const char* name);
 // Removes the private files for `name` that runs killed before publishing
 // left behind: every name of that form but a directory's (a planted link,
 // pipe or socket too; removing a name opens nothing). Only while no run can
-// be between createPrivate and publish. One call looks at no more than
-// kStraySweepEntries entries of the directory and removes no more than
-// kStraySweepRemovals names, so that what members plant there costs each
-// run a few milliseconds at most; later runs sweep what is left.
+// be between createPrivate and publish. Where the runs name their private
+// files with one first name (Linux), that name alone is looked at, unless
+// something that cannot be removed holds it: only then are the names of
+// the directory read. Reading them, one call looks at no more than
+// kStraySweepEntries entries and removes no more than kStraySweepRemovals
+// names, so that what members plant there costs each run a few
+// milliseconds at most; later runs sweep what is left.
 void removeStrayPrivateFiles(const char* name);
 inline constexpr int kStraySweepEntries = 4096;
 inline constexpr int kStraySweepRemovals = 64;

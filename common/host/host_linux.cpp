@@ -127,9 +127,19 @@ std::uint64_t randomNumber() {
          static_cast<std::uint64_t>(::getpid()) << 40;
 }
 
-// `name` with the mark and a fresh random number; false when it does not fit.
-bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
-  return formatPrivateName(name, randomNumber(), out);
+// The number of the first name that a run tries for its private file. The
+// runs in a directory take turns, so one name serves them all, and the file
+// that a killed run left is found under it with one look, whatever the
+// directory holds or once held (reading a directory costs what it once
+// held: a file system does not shrink it when it is emptied). A run falls
+// back to random names only when something that it cannot remove holds
+// this one (a directory a member made there).
+constexpr std::uint64_t kFirstPrivateNumber = 0;
+
+// `name` with the mark and the number for the `attempt`-th try: the first
+// name, then fresh random numbers; false when it does not fit.
+bool privateName(const char* name, int attempt, char (&out)[sizeof PrivateFile::name]) {
+  return formatPrivateName(name, attempt == 0 ? kFirstPrivateNumber : randomNumber(), out);
 }
 
 // Gives an unnamed file the name `path` (which must not exist yet). The
@@ -237,7 +247,7 @@ bool lacksUnnamedFiles(int error) {
 // errno set. The exclusive create never takes a name over from anyone.
 int createUnderRandomName(const char* name, char (&out)[sizeof PrivateFile::name]) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (!privateName(name, out)) {
+    if (!privateName(name, attempt, out)) {
       errno = ENAMETOOLONG;
       return -1;
     }
@@ -298,7 +308,7 @@ int replaceName(PrivateFile& file, const char* name) {
   if (file.name[0] == '\0') {
     int error = EEXIST;
     for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
-      if (!privateName(name, file.name)) return ENAMETOOLONG;
+      if (!privateName(name, attempt, file.name)) return ENAMETOOLONG;
       error = linkUnnamed(handle, file.name);
     }
     if (error != 0) {
@@ -337,6 +347,12 @@ int publish(PrivateFile& file, const char* name) {
 }
 
 void removeStrayPrivateFiles(const char* name) {
+  // A killed run's file is under the first name, unless something else held
+  // that name: only then may there be private files under other names, and
+  // only then is the directory read.
+  char first[sizeof PrivateFile::name];
+  if (!formatPrivateName(name, kFirstPrivateNumber, first)) return;
+  if (::unlink(first) == 0 || errno == ENOENT) return;
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return;
   int removed = 0;

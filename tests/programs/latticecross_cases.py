@@ -371,15 +371,18 @@ def sweep_cases(workdir, prepare):
     output = os.path.join(workdir, "output.txt")
 
     def planting(count, make):
+        """`count` names of the random form, and a directory under the first
+        private name, which makes the runs use random names and sweep."""
         def setup(started_in):
             prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
-            for number in range(count):
+            private_directory(STRAY)(workdir, None)
+            for number in range(1, count + 1):
                 make(os.path.join(workdir, "output.txt.~%016x" % number))
         return setup
 
     def swept_some(count):
         def check(_started_in):
-            left = len(private_files(workdir))
+            left = len(private_files(workdir)) - 1  # the directory stays
             assert left < count, "none of the %d planted names was swept" % count
         return check
 
@@ -418,8 +421,10 @@ def without_unnamed_files_cases(workdir, prepare, no_unnamed_files):
 
 
 # What a killed run's private file is called: the output's name, the mark
-# and 16 hexadecimal digits.
-STRAY = "output.txt.~0123456789abcdef"
+# and 16 hexadecimal digits, all 0 (the runs' first private name). A run
+# uses a random number there only while something it cannot remove holds
+# that name.
+STRAY = "output.txt.~0000000000000000"
 INPUT_LIMIT = shared_directory_constant("kSharedInputLimit")  # the largest input read there
 
 

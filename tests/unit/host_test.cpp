@@ -170,19 +170,34 @@ TEST_F(HostFiles, AWaitForTheLockEndsWhenItIsFreeOrAtItsTime) {
   EXPECT_EQ(text::host::closeHandle(held.handle), 0);
 }
 
+// A killed run's file is under the runs' first private name: removed with
+// one look, and nothing else is read.
+TEST_F(HostFiles, TheFirstPrivateNameIsClearedWithoutASweep) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const std::string first = "output.txt.~0000000000000000";
+  const std::string other = "output.txt.~00000000000000a1";
+  ASSERT_EQ(close(open(first.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  ASSERT_EQ(close(open(other.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  text::host::removeStrayPrivateFiles("output.txt");
+  struct stat info {};
+  EXPECT_NE(lstat(first.c_str(), &info), 0);
+  EXPECT_EQ(lstat(other.c_str(), &info), 0);
+}
+
 // Audit: only regular files were swept, so planted pipes cost every run a
-// look at each of them for ever.
+// look at each of them for ever. A directory under the first name makes the
+// runs use random names, and every run sweeps.
 TEST_F(HostFiles, EveryStrayButADirectoryIsSwept) {
   ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
   const std::string prefix = "output.txt.~000000000000000";
-  ASSERT_EQ(close(open((prefix + "0").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  ASSERT_EQ(mkdir((prefix + "0").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo((prefix + "1").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/etc/passwd", (prefix + "2").c_str()), 0);
   ASSERT_EQ(mkdir((prefix + "3").c_str(), 0755), 0);
   ASSERT_EQ(close(open("output.txt.~kept", O_CREAT | O_WRONLY, 0644)), 0);
   text::host::removeStrayPrivateFiles("output.txt");
   struct stat info {};
-  EXPECT_NE(lstat((prefix + "0").c_str(), &info), 0);
+  EXPECT_EQ(lstat((prefix + "0").c_str(), &info), 0);
   EXPECT_NE(lstat((prefix + "1").c_str(), &info), 0);
   EXPECT_NE(lstat((prefix + "2").c_str(), &info), 0);
   EXPECT_EQ(lstat((prefix + "3").c_str(), &info), 0);
