@@ -37,7 +37,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
 import blackbox  # noqa: E402
 from blackbox import Case, Pattern, exception_report, runtime_error  # noqa: E402
-from concurrent_runs import HELD_PAST_THE_WAIT, hold_directory  # noqa: E402
+from concurrent_runs import HELD_PAST_THE_WAIT, hold_directory, shared_directory_constant  # noqa: E402
 
 ROOT = os.geteuid() == 0
 NOBODY = (65534, 65534)
@@ -185,7 +185,8 @@ def provocations(workdir, absent_workdir):
         lattice("File access denied.", "input.txt a link",
                 lambda d: os.symlink("/dev/null", os.path.join(d, "input.txt")))
         lattice("File access denied.", "input.txt over 1 MiB",
-                write("input.txt", b"0 " * (1 << 19) + b"1"))
+                # One byte more than the bound on what a run reads there.
+                write("input.txt", b"0" * shared_directory_constant("kSharedInputLimit") + b"1"))
         lattice("Invalid numeric input.", "a sign before hexadecimal",
                 write("input.txt", b"0 0 -$10 4 0 4 4 0\n"))
         lattice("I/O error 32.", "directory held over 3 s", numbers, holding_directory(workdir, HELD_PAST_THE_WAIT))
