@@ -80,8 +80,11 @@ def member(executable, delay, runs, busy_ok, problems):
 
 # The documented recipe: one turn of the directory (flock(1)) around putting
 # an input in place, the run, and reading its answer.
+# Each turn lasts a while after the run (a member reading the answer at
+# leisure), so that between two turns the directory is free only for the
+# moment that passes from one holder to the next.
 RECIPE = ('printf "4 0 0 0 2 0 6 0\\n" > .in.$$ && mv -f .in.$$ input.txt && "$0" && '
-          'cat output.txt >/dev/null')
+          'cat output.txt >/dev/null && sleep 0.1')
 
 
 def looping_member(executable, workdir, done, problems):
