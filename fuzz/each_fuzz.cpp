@@ -1,8 +1,9 @@
 // Every program's --each on arbitrary bytes: the first byte picks the
-// program, the rest is its standard input. Whatever the bytes, each record
-// (each line up to a Ctrl-Z, a last one without a line end included) gets
-// exactly one answer unit in the framing (each.h), every line of the output
-// ends with CR LF, and the exit code is the first failed record's.
+// program, the rest is its standard input. Whatever the bytes, from a pipe
+// or a file, each input line (a last one without a line end included; a
+// Ctrl-Z or a lone CR ends none) gets exactly one answer unit in the
+// framing (each.h), every line of the output ends with CR LF, and the exit
+// code is the first failed record's.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,9 +27,8 @@ constexpr wholerun::ProgramEntry kPrograms[] = {
     trikind::programMain,  primesplit::programMain, quadroots::programMain,
 };
 
-// The records in `input`: its lines up to the first Ctrl-Z.
+// The records in `input`: its lines.
 std::size_t countRecords(std::string_view input) {
-  input = input.substr(0, input.find('\x1a'));
   std::size_t records = 0;
   for (const char byte : input) records += byte == '\n' ? 1 : 0;
   return records + (!input.empty() && input.back() != '\n' ? 1 : 0);

@@ -85,7 +85,10 @@ void emitInteger(std::int64_t value) {
 struct RecordsIn {
   std::size_t position = 0;
   std::size_t end = 0;
-  bool ended = false;  // the end of the input, or the Ctrl-Z that ends it
+  bool ended = false;  // the end of the input
+  // Whether a line that starts with Ctrl-Z ends the input (a Windows
+  // console); anywhere else a Ctrl-Z is a byte of its record.
+  bool ctrlZLineEnds = false;
 };
 RecordsIn recordsIn;
 
@@ -106,44 +109,42 @@ bool refillRecords() {
 
 enum class RecordKind { none, record, tooLong };
 
-// Reads the next line into `record`; its line end (LF or CR LF) is not part
-// of it. A line longer than the bound is skipped to its end without being
-// kept. A Ctrl-Z ends the input where it stands, as in a single run: the
-// bytes before it on its line are the last record, if there are any.
+// Reads the next line into `record`; its line end (LF, or CR LF) is not
+// part of it, and a CR without an LF after it is a byte of the record. A
+// line longer than the bound is skipped to its end without being kept.
+// Every line is a record, whatever it holds: a Ctrl-Z in it ends that
+// record's input when its run reads it, as it ends a single run's.
 RecordKind readRecord(std::size_t& size) {
   size = 0;
   bool started = false;  // a byte of the line, or its line end, was read
+  bool ended = false;    // its LF was read
   bool tooLong = false;
   while (true) {
     if (recordsIn.position == recordsIn.end && !refillRecords()) break;
     const unsigned char* start = buffers->recordsIn + recordsIn.position;
     const std::size_t available = recordsIn.end - recordsIn.position;
-    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
-    std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
-    const auto* ctrlZ = static_cast<const unsigned char*>(std::memchr(start, kCtrlZ, take));
-    if (ctrlZ != nullptr) {
-      // The line end after it is never reached.
-      take = static_cast<std::size_t>(ctrlZ - start);
-      lineEnd = nullptr;
-    }
-    started = started || take > 0 || lineEnd != nullptr;
-    if (!tooLong && take > sizeof buffers->record - size) tooLong = true;
-    if (!tooLong) std::memcpy(buffers->record + size, start, take);
-    size += take;
-    recordsIn.position += take;
-    if (ctrlZ != nullptr) {
-      // Nothing after it is ever read.
+    if (!started && recordsIn.ctrlZLineEnds && start[0] == kCtrlZ) {
+      // Typed to end the input: nothing after it is read.
       recordsIn.position = recordsIn.end;
       recordsIn.ended = true;
       break;
     }
+    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+    const std::size_t take =
+        lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
+    started = true;
+    if (!tooLong && take > sizeof buffers->record - size) tooLong = true;
+    if (!tooLong) std::memcpy(buffers->record + size, start, take);
+    size += take;
+    recordsIn.position += take;
     if (lineEnd != nullptr) {
       ++recordsIn.position;
+      ended = true;
       break;
     }
   }
   if (!started) return RecordKind::none;
-  if (!tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
+  if (ended && !tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
   if (tooLong || size > kRecordLimit) return RecordKind::tooLong;
   return RecordKind::record;
 }
@@ -254,6 +255,8 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
   recordsIn.position = 0;
   recordsIn.end = 0;
   recordsIn.ended = false;
+  recordsIn.ctrlZLineEnds =
+      host::ctrlZLineEndsInput(host::standardHandle(host::StandardHandle::input));
   try {
     // A standard output whose type cannot be told (closed) fails as a
     // single run's does, before anything is read.

@@ -1,7 +1,11 @@
 // Many inputs in one process: the run behind the option --each.
 //
 // Standard input holds one record per line (LF or CR LF; a last line without
-// a line end is a record too, an empty line is one as well). A record holds
+// a line end is a record too, an empty line is one as well; a CR without LF
+// after it ends no line). Every line is a record, so the answers stay beside
+// their lines: a Ctrl-Z ends only its own record's input, as it would end a
+// single run's. On a Windows console alone, a line that starts with Ctrl-Z
+// ends the input, as a user there types it. A record holds
 // what one run reads, from standard input or from "input.txt"; each record
 // is answered by one run of the program's own steps (runFramed), with the
 // record in place of the input and the answer collected in place of the

@@ -3,8 +3,8 @@
 The same table runs against every program (env "program"). It checks the
 framing of the answers and everything the records cannot show one at a time:
 empty lines, line ends, a last line without one, NUL bytes and binary
-garbage, a line beyond the bound, the Ctrl-Z that ends the input, a standard
-output that fails, and that no file is read or written. That every answer,
+garbage, a line beyond the bound, a Ctrl-Z that ends one record's input, a
+standard output that fails, and that no file is read or written. That every answer,
 report and exit code is the single run's is each_differential.py's part.
 """
 import re
@@ -70,14 +70,20 @@ def cases(env):
         Case("a line of the bound, its CR LF not counted, is a record",
              args=["--each"], stdin=record + b" " * (BOUND - len(record)) + b"\r\n" + record,
              stdout=answers(answer, answer)),
-        Case("a Ctrl-Z ends the input: nothing after it is read",
-             args=["--each"], stdin=record + b"\n" + record + b"\x1a" + record + b"\n" + record + b"\n",
-             stdout=answers(answer, answer)),
-        # Found by fuzzing: a Ctrl-Z that starts a line made a record of
-        # nothing, for the line end after it that is never read.
-        Case("a Ctrl-Z at the start of a line makes no record",
-             args=["--each"], stdin=record + b"\n\x1a" + record + b"\n",
-             stdout=answers(answer)),
+        # Each line is one record whatever it holds, so that every answer
+        # stays beside its line. Found by a user: one Ctrl-Z ended the whole
+        # run with exit 0, and every later answer sat beside the wrong input.
+        Case("a Ctrl-Z ends its own record's input, never the run",
+             args=["--each"],
+             stdin=record + b"\x1a1x\n\x1a" + record + b"\n" + b"1x\x1a\n\x1a\n" + record + b"\n",
+             stdout=answers(answer, empty_answer, bad, empty_answer, answer),
+             exit=exit_code(program, 106)),
+        # A CR ends a line only before its LF: one that ends the input is a
+        # byte of the last record, so a record of the bound and that CR is
+        # over the bound.
+        Case("a lone CR at the end, after a line of the bound, is over the bound",
+             args=["--each"], stdin=record + b"\n" + record + b" " * (BOUND - len(record)) + b"\r",
+             stdout=answers(answer, too_long), exit=exit_code(program, 107)),
     ]
     # A standard output that fails ends the run with the report of a single
     # run's failed write, in the program's form; where the program reports on
