@@ -3,7 +3,7 @@
 // or a file, each input line (a last one without a line end included; a
 // Ctrl-Z or a lone CR ends none) gets exactly one answer unit in the
 // framing (each.h), every line of the output ends with CR LF, and the exit
-// code is the first failed record's.
+// code is 1 when a record failed, 0 when none did.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto [units, firstFailure] = splitUnits(output);
   if (units != countRecords(input)) std::abort();
-  if (exitCode != firstFailure) std::abort();
+  if (exitCode != (firstFailure != 0 ? 1 : 0)) std::abort();
   return 0;
 }

@@ -11,6 +11,10 @@
 namespace text {
 namespace {
 
+// A refused command line and a cut --each run share the one code that says
+// "not every input was answered", as grep's and diff's trouble does.
+static_assert(kUsageErrorExitCode == kRunCutShort);
+
 // The package, its version and its licence's copyright line, handed in by
 // the build.
 constexpr std::string_view kPackage = CN_PACKAGE;
@@ -38,9 +42,12 @@ bool writeManualPage(const ProgramAbout& about) {
          writeOut(about.name) && writeOut("\n");
 }
 
+bool writeCode(int code) {
+  char digits[kIntegerTextLength];
+  return writeOut({digits, formatInteger(code, digits)});
+}
+
 bool writeHelp(const ProgramAbout& about) {
-  char usageErrorCode[kIntegerTextLength];
-  const std::size_t usageErrorCodeLength = formatInteger(kUsageErrorExitCode, usageErrorCode);
   bool written =
       writeOut("Usage: ") && writeOut(about.name) && writeOut(" [--help | --version | --each]\n");
   for (const std::string_view piece : about.description) written = written && writeOut(piece);
@@ -54,8 +61,17 @@ bool writeHelp(const ProgramAbout& about) {
              "             as ! and its exit code and report); no file is used\n"
              "Without an argument it runs once. The first argument decides: any other\n"
              "than these is refused (exit code ") &&
-         writeOut({usageErrorCode, usageErrorCodeLength}) &&
-         writeOut(") before any file is opened.\n") && writeManualPage(about);
+         writeCode(kUsageErrorExitCode) && writeOut(") before any file is opened.\n") &&
+         writeOut("Exit status with --each: ") && writeCode(kEveryRecordAnswered) &&
+         writeOut(" every input answered; ") && writeCode(kSomeRecordsFailed) &&
+         writeOut(
+             " every input answered,\n"
+             "some failed (their ! lines); ") &&
+         writeCode(kRunCutShort) &&
+         writeOut(
+             " stopped before answering every input (a\n"
+             "failed read or write, its report on standard error), or a usage error.\n") &&
+         writeManualPage(about);
 }
 
 // As GNU's programs say it: the program, its package and version, the
@@ -155,8 +171,8 @@ int refuse(std::string_view argument, const ProgramAbout& about) {
 
 int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
                const ProgramTraits& traits, void (*body)(), EachRun each) {
-  // A help that cannot be written is reported like any failed write, not
-  // ended by a signal.
+  // A write to a closed pipe or past the file size limit is a failed write,
+  // reported as such, never a silent end by a signal: once, for every path.
   host::ignoreWriteSignals();
   switch (requestOf(argc, argv)) {
     case CommandLineRequest::run:

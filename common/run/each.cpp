@@ -225,8 +225,9 @@ void emitFailure(int exitCode, const CapturedReport& failure) {
   emit("\r\n");
 }
 
-int answerRecords(AnswerFraming framing, void (*body)()) {
-  int firstFailure = 0;
+// Answers every record; returns whether any of them failed.
+bool answerRecords(AnswerFraming framing, void (*body)()) {
+  bool anyFailed = false;
   std::size_t size = 0;
   for (RecordKind kind = readRecord(size); kind != RecordKind::none; kind = readRecord(size)) {
     std::size_t answerLength = 0;
@@ -236,18 +237,22 @@ int answerRecords(AnswerFraming framing, void (*body)()) {
       emitAnswer(framing, buffers->answer, answerLength);
     } else {
       emitFailure(exitCode, report);
-      if (firstFailure == 0) firstFailure = exitCode;
+      anyFailed = true;
     }
   }
   flushAnswers();
-  return firstFailure;
+  return anyFailed;
 }
 
 }  // namespace
 
 int runEach(const ProgramTraits& traits, void (*body)()) {
-  setProgramTraits(traits);
-  host::ignoreWriteSignals();
+  // A record's report is captured into its answer; the run's own report
+  // (a failed read or write) must not go into the answers' stream, where it
+  // would pass for an answer or be lost with a failed output.
+  ProgramTraits eachTraits = traits;
+  eachTraits.destination = ReportDestination::standardError;
+  setProgramTraits(eachTraits);
   // Made once, when the first --each starts, and kept for the process.
   static const std::unique_ptr<Buffers> kMade = std::make_unique_for_overwrite<Buffers>();
   buffers = kMade.get();
@@ -263,11 +268,11 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
     if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
         host::DeviceKind::unknown)
       reportFailedTransfer(kNotOpenForOutput);
-    return answerRecords(traits.framing, body);
-  } catch (const RunEnded& ended) {
+    return answerRecords(traits.framing, body) ? kSomeRecordsFailed : kEveryRecordAnswered;
+  } catch (const RunEnded&) {
     // A failed read or write: its report is out, and nothing more is.
     answersHeld = 0;
-    return ended.exitCode;
+    return kRunCutShort;
   }
 }
 

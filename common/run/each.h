@@ -30,10 +30,14 @@
 // is answered goes out before the run waits for more input, so a pipe or a
 // console sees each answer as soon as its record is complete.
 //
-// The exit code is 0 when every record was answered, otherwise that of the
-// first record that failed. A read of standard input or a write of standard
-// output that fails ends the run at once with the I/O failure report for it,
-// after the answers written so far, each of them whole.
+// The exit code tells a caller whether the answers are complete, the same
+// way for every program: kEveryRecordAnswered, kSomeRecordsFailed (every
+// record answered, some with their "!" line), or kRunCutShort. A read of
+// standard input or a write of standard output that fails ends the run at
+// once with the I/O failure report for it, on standard error whatever the
+// program's own report destination, after the answers written so far, each
+// of them whole; a caller tells that cut run from a complete one by the
+// code alone.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +50,12 @@ namespace text {
 // (code 107, "Input line too long") and the rest of it is skipped unread.
 // The largest input of any program is about half of it.
 inline constexpr std::size_t kRecordLimit = 1024 * 1024;
+
+// The exit codes of --each. kRunCutShort is the usage error's code too
+// (command_line.h): neither run answered every record.
+inline constexpr int kEveryRecordAnswered = 0;
+inline constexpr int kSomeRecordsFailed = 1;
+inline constexpr int kRunCutShort = 2;
 
 // Answers every record of standard input by a run of `body`; returns the
 // exit code.

@@ -60,6 +60,9 @@ def help_text(program, workdir, windows):
                    + rb"(             .*\n)+"
                    + rb"Without an argument it runs once\. The first argument decides: any other\n"
                    + rb"than these is refused \(exit code 2\) before any file is opened\.\n"
+                   + rb"Exit status with --each: 0 every input answered; 1 every input answered,\n"
+                   + rb"some failed \(their ! lines\); 2 stopped before answering every input \(a\n"
+                   + rb"failed read or write, its report on standard error\), or a usage error\.\n"
                    + manual)
 
 

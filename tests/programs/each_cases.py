@@ -38,8 +38,19 @@ def failure(program: str, code: int) -> bytes:
             + re.escape(message) + b"\r\n")
 
 
-def exit_code(program: str, code: int) -> int:
-    return code if program == "quadroots" else 1
+# The exit codes of --each, the same for every program: every record
+# answered and none failed; every record answered, some failed; the run
+# stopped before answering every record.
+ANSWERED, SOME_FAILED, CUT_SHORT = 0, 1, 2
+
+
+def run_report(program: str, code: int) -> Pattern:
+    """The report of the run's own failed read or write with `code`: in the
+    program's form, on standard error, whatever the program's own report
+    destination."""
+    if program == "quadroots":
+        return blackbox.runtime_error(code & 0xFF)
+    return blackbox.io_report(code, program, layout="lf" if program == "latticecross" else "crlf")
 
 
 def answers(*pieces) -> Pattern:
@@ -57,16 +68,16 @@ def cases(env):
              args=["--each"], stdin=record + b"\n\r\n" + record + b"\r\n\n" + record,
              stdout=answers(answer, empty_answer, answer, empty_answer, answer)),
         Case("no input, no answer", args=["--each"], stdin=b""),
-        Case("a failed record fails alone; the exit code is the first failure's",
+        Case("a failed record fails alone; all answered, some failed: 1, whatever the program",
              args=["--each"], stdin=record + b"\n1x\n" + record + b"\n$\n",
-             stdout=answers(answer, bad, answer, bad), exit=exit_code(program, 106)),
+             stdout=answers(answer, bad, answer, bad), exit=SOME_FAILED),
         Case("NUL bytes are blanks, binary garbage a failed record",
              args=["--each"], stdin=record.replace(b" ", b"\x00 \x00") + b"\n\xff\xfe\x80\x00\x9b[2J\n"
              + record + b"\n",
-             stdout=answers(answer, bad, answer), exit=exit_code(program, 106)),
+             stdout=answers(answer, bad, answer), exit=SOME_FAILED),
         Case("a line beyond the bound fails alone, and the next is answered",
              args=["--each"], stdin=b"7" * (BOUND + 1) + b"\n" + record + b"\n",
-             stdout=answers(too_long, answer), exit=exit_code(program, 107)),
+             stdout=answers(too_long, answer), exit=SOME_FAILED),
         Case("a line of the bound, its CR LF not counted, is a record",
              args=["--each"], stdin=record + b" " * (BOUND - len(record)) + b"\r\n" + record,
              stdout=answers(answer, answer)),
@@ -77,23 +88,31 @@ def cases(env):
              args=["--each"],
              stdin=record + b"\x1a1x\n\x1a" + record + b"\n" + b"1x\x1a\n\x1a\n" + record + b"\n",
              stdout=answers(answer, empty_answer, bad, empty_answer, answer),
-             exit=exit_code(program, 106)),
+             exit=SOME_FAILED),
         # A CR ends a line only before its LF: one that ends the input is a
         # byte of the last record, so a record of the bound and that CR is
         # over the bound.
         Case("a lone CR at the end, after a line of the bound, is over the bound",
              args=["--each"], stdin=record + b"\n" + record + b" " * (BOUND - len(record)) + b"\r",
-             stdout=answers(answer, too_long), exit=exit_code(program, 107)),
+             stdout=answers(answer, too_long), exit=SOME_FAILED),
     ]
-    # A standard output that fails ends the run with the report of a single
-    # run's failed write, in the program's form; where the program reports on
-    # standard output, the report is lost with it and the exit code tells.
+    # A run that stops before answering every record ends with 2, whatever
+    # the program, and its report on standard error: in the answers' stream
+    # it would pass for an answer, or be lost with it. Found by a user: a
+    # cut run shared exit 1 with a complete one that had a bad record, and
+    # latticecross's and quadroots' report went down the failed output.
+    three = (record + b"\n") * 3
+    cut_at = len(answer) + 1  # inside the second answer
     for name, conditions, code in [
             ("standard output closed", {"closed": (1,)}, 105),
-            ("standard output on a full device", {"stdout_path": "/dev/full"}, 101)]:
-        report = b"" if program in REPORTS_ON_STDOUT else blackbox.io_report(code, program)
-        table.append(Case(name, args=["--each"], stdin=record + b"\n" + record + b"\n",
-                          stderr=report, exit=exit_code(program, code), **conditions))
+            ("standard output on a full device", {"stdout_path": "/dev/full"}, 101),
+            ("standard output a pipe closed early", {"stdout_closed_pipe": True}, 1032),
+            ("the file size limit cuts the answers",
+             {"stdout_path": "answers", "file_size_limit": cut_at,
+              "expect_files": {"answers": (answer * 3)[:cut_at]}}, 101),
+            ("standard input closed", {"closed": (0,)}, 1009)]:
+        table.append(Case("cut short: " + name, args=["--each"], stdin=three,
+                          stderr=run_report(program, code), exit=CUT_SHORT, **conditions))
     # A single run's files are not touched: the records are the inputs.
     files = {"input.txt": b"1 2 3 4\r\n", "output.txt": b"an earlier answer\r\n"}
     untouched = {name: content for name, content in files.items()}

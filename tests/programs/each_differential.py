@@ -216,10 +216,11 @@ def compare(build: Build, program: str, count: int, seed: int, jobs: int) -> lis
     if result.stderr:
         problems.append("%s --each wrote to standard error: %r" % (program, result.stderr[:300]))
     failures = [unit[1] for unit in units if unit[0] == "failure"]
-    expected_exit = failures[0] if failures else 0
+    # Every record answered: 1 when some failed, 0 when none did.
+    expected_exit = 1 if failures else 0
     if result.returncode != expected_exit:
-        problems.append("%s --each: exit code %d, the first failed record's is %d"
-                        % (program, result.returncode, expected_exit))
+        problems.append("%s --each: exit code %d for %d failed records of %d"
+                        % (program, result.returncode, len(failures), len(units)))
     # latticecross's single runs share one working directory: one at a time.
     parallel = 1 if program == "latticecross" else jobs
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
