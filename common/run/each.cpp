@@ -160,6 +160,26 @@ void refuseLongRecord() {
   ioCheck();
 }
 
+// The run of a record that --strict refuses: its failure, reported where a
+// failed read is, in the program's form.
+void refuseWrongCount() {
+  setIoError(kWrongNumberCount);
+  ioCheck();
+}
+
+// Whether the `size` bytes of `record` held exactly the numbers that its
+// run, just answered, read: none was missing, and only blanks follow the
+// last (a Ctrl-Z there is a byte the run left unread).
+bool heldExactlyItsNumbers(std::size_t size) {
+  const TokenTrail& trail = standardInput().trail;
+  if (trail.endInsteadOfToken) return false;
+  for (std::size_t at = trail.lastTokenEnd; at < size; ++at) {
+    const unsigned char byte = buffers->record[at];
+    if (byte > ' ' || byte == kCtrlZ) return false;
+  }
+  return true;
+}
+
 // Runs `body` with `size` bytes of `record` as its input; returns its exit
 // code, the answer's length in `answerLength`, and on failure its report in
 // `report`.
@@ -226,13 +246,17 @@ void emitFailure(int exitCode, const CapturedReport& failure) {
 }
 
 // Answers every record; returns whether any of them failed.
-bool answerRecords(AnswerFraming framing, void (*body)()) {
+bool answerRecords(AnswerFraming framing, void (*body)(), bool strict) {
   bool anyFailed = false;
   std::size_t size = 0;
   for (RecordKind kind = readRecord(size); kind != RecordKind::none; kind = readRecord(size)) {
     std::size_t answerLength = 0;
-    const int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
-                                   kind == RecordKind::tooLong ? 0 : size, answerLength);
+    int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
+                             kind == RecordKind::tooLong ? 0 : size, answerLength);
+    // Only an answered record is held to its count: a failed one keeps the
+    // report of its run, as one run would give it.
+    if (strict && exitCode == 0 && !heldExactlyItsNumbers(size))
+      exitCode = runRecord(refuseWrongCount, 0, answerLength);
     if (exitCode == 0) {
       emitAnswer(framing, buffers->answer, answerLength);
     } else {
@@ -246,7 +270,7 @@ bool answerRecords(AnswerFraming framing, void (*body)()) {
 
 }  // namespace
 
-int runEach(const ProgramTraits& traits, void (*body)()) {
+int runEach(const ProgramTraits& traits, void (*body)(), bool strict) {
   // A record's report is captured into its answer; the run's own report
   // (a failed read or write) must not go into the answers' stream, where it
   // would pass for an answer or be lost with a failed output.
@@ -268,7 +292,7 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
     if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
         host::DeviceKind::unknown)
       reportFailedTransfer(kNotOpenForOutput);
-    return answerRecords(traits.framing, body) ? kSomeRecordsFailed : kEveryRecordAnswered;
+    return answerRecords(traits.framing, body, strict) ? kSomeRecordsFailed : kEveryRecordAnswered;
   } catch (const RunEnded&) {
     // A failed read or write: its report is out, and nothing more is.
     answersHeld = 0;

@@ -58,7 +58,9 @@ inline constexpr int kSomeRecordsFailed = 1;
 inline constexpr int kRunCutShort = 2;
 
 // Answers every record of standard input by a run of `body`; returns the
-// exit code.
-int runEach(const ProgramTraits& traits, void (*body)());
+// exit code. With `strict` (--strict), a record that its run answers but
+// that did not hold exactly the numbers the run read (one was missing, or
+// anything but blanks follows the last) fails alone, with I/O code 108.
+int runEach(const ProgramTraits& traits, void (*body)(), bool strict = false);
 
 }  // namespace text

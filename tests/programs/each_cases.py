@@ -32,7 +32,8 @@ def failure(program: str, code: int) -> bytes:
     """The regex of a failed record's line for an I/O failure with `code`."""
     if program == "quadroots":
         return b"!%d\tRuntime error %3d at " % (code, code) + LOCATION + b"\r\n"
-    message = {106: b"Invalid numeric input.", 107: b"Input line too long."}[code]
+    message = {106: b"Invalid numeric input.", 107: b"Input line too long.",
+               108: b"Wrong count of numbers."}[code]
     module = re.escape((program + blackbox.MODULE_SUFFIX).encode())
     return (b"!1\tException EInOutError in module " + module + b" at " + LOCATION + rb"\." + b"\t"
             + re.escape(message) + b"\r\n")
@@ -95,6 +96,27 @@ def cases(env):
         Case("a lone CR at the end, after a line of the bound, is over the bound",
              args=["--each"], stdin=record + b"\n" + record + b" " * (BOUND - len(record)) + b"\r",
              stdout=answers(answer, too_long), exit=SOME_FAILED),
+    ]
+    # --strict: a record that its run answers fails alone unless it held
+    # exactly the numbers the run read. For gridfill the count follows from
+    # its sizes, so one missing cell or one more is seen as for the others.
+    wrong = ("re", failure(program, 108))
+    fewer = record.rsplit(b" ", 1)[0] if b" " in record else b""
+    lines = [record + b" \t\r", fewer, record + b" 9", record + b" x", b"", record + b"\x1a",
+             b"1x " + record]
+    given = b"\n".join(lines) + b"\r\n"
+    table += [
+        Case("--strict: too few, too many, anything after the last number fail alone",
+             args=["--each", "--strict"], stdin=given,
+             stdout=answers(answer, wrong, wrong, wrong, wrong, wrong, bad), exit=SOME_FAILED),
+        # Without --strict nothing changes: each line is read as one run reads it.
+        Case("without --strict the same lines are answered as one run answers them",
+             args=["--each"], stdin=given,
+             stdout=answers(answer, ("re", b"(?!!).*?\r\n"), answer, answer, empty_answer, answer,
+                            bad),
+             exit=SOME_FAILED),
+        Case("--strict with every line right: 0", args=["--strict", "--each"],
+             stdin=record + b"\n " + record + b" \r\n", stdout=answers(answer, answer)),
     ]
     # A run that stops before answering every record ends with 2, whatever
     # the program, and its report on standard error: in the answers' stream
