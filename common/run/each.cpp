@@ -18,9 +18,10 @@ namespace {
 
 // Standard input is read, and the answers written, this much at a time.
 constexpr std::size_t kBlockSize = 64 * 1024;
-// The most a record's run may write: gridfill's largest answer, 200 rows of
+// The longest answer a record's run may write, in bytes; more is a failed
+// write of that record (disk full). gridfill's largest answer, 200 rows of
 // 200 cells of up to 12 characters, is under half of it.
-constexpr std::size_t kAnswerCapacity = 1024 * 1024;
+constexpr std::size_t kLongestAnswer = 1024 * 1024;
 
 // --- answers out ---
 
@@ -31,8 +32,8 @@ struct Buffers {
   unsigned char recordsIn[kBlockSize];
   // The current record; one byte more than the bound holds the CR of a
   // CR LF line end.
-  unsigned char record[kRecordLimit + 1];
-  unsigned char answer[kAnswerCapacity];
+  unsigned char record[kLongestRecord + 1];
+  unsigned char answer[kLongestAnswer];
 };
 Buffers* buffers = nullptr;
 
@@ -145,7 +146,7 @@ RecordKind readRecord(std::size_t& size) {
   }
   if (!started) return RecordKind::none;
   if (ended && !tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
-  if (tooLong || size > kRecordLimit) return RecordKind::tooLong;
+  if (tooLong || size > kLongestRecord) return RecordKind::tooLong;
   return RecordKind::record;
 }
 

@@ -46,10 +46,12 @@
 
 namespace text {
 
-// The longest record, its line end not counted: a longer line fails alone
-// (code 107, "Input line too long") and the rest of it is skipped unread.
-// The largest input of any program is about half of it.
-inline constexpr std::size_t kRecordLimit = 1024 * 1024;
+// The longest record, in bytes, its line end not counted: a longer line
+// fails alone (code 107, "Input line too long") and the rest of it is
+// skipped unread. The largest input of any program is about half of it.
+// (The answer a record's run may write has a bound of its own, each.cpp's
+// kLongestAnswer, as has latticecross's input file, kSharedInputLimit.)
+inline constexpr std::size_t kLongestRecord = 1024 * 1024;
 
 // The exit codes of --each. kRunCutShort is the usage error's code too
 // (command_line.h): neither run answered every record.
