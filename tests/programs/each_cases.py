@@ -49,9 +49,15 @@ def run_report(program: str, code: int) -> Pattern:
     """The report of the run's own failed read or write with `code`: in the
     program's form, on standard error, whatever the program's own report
     destination."""
+    layout = "lf" if program == "latticecross" else "crlf"
+    if code is None:  # the host's own code for the failure, whatever it is
+        if program == "quadroots":
+            return Pattern(rb"Runtime error [ 0-9]{3} at " + LOCATION + b"\r\n")
+        any_code = blackbox.io_report(0, program, layout).regex.replace(rb"I/O\ error\ 0", rb"I/O\ error\ [0-9]+")
+        return Pattern(any_code)
     if program == "quadroots":
         return blackbox.runtime_error(code & 0xFF)
-    return blackbox.io_report(code, program, layout="lf" if program == "latticecross" else "crlf")
+    return blackbox.io_report(code, program, layout)
 
 
 def answers(*pieces) -> Pattern:
@@ -61,6 +67,7 @@ def answers(*pieces) -> Pattern:
 
 def cases(env):
     program = env["program"]
+    windows = env["executable"].endswith(".exe")
     record, answer, empty_answer = GOOD[program]
     bad = ("re", failure(program, 106))
     too_long = ("re", failure(program, 107))
@@ -128,7 +135,9 @@ def cases(env):
     for name, conditions, code in [
             ("standard output closed", {"closed": (1,)}, 105),
             ("standard output on a full device", {"stdout_path": "/dev/full"}, 101),
-            ("standard output a pipe closed early", {"stdout_closed_pipe": True}, 1032),
+            # Linux: EPIPE; Windows gives a system error code of its own.
+            ("standard output a pipe closed early", {"stdout_closed_pipe": True},
+             None if windows else 1032),
             ("the file size limit cuts the answers",
              {"stdout_path": "answers", "file_size_limit": cut_at,
               "expect_files": {"answers": (answer * 3)[:cut_at]}}, 101),
