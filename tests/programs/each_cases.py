@@ -109,18 +109,22 @@ def cases(env):
     # its sizes, so one missing cell or one more is seen as for the others.
     wrong = ("re", failure(program, 108))
     fewer = record.rsplit(b" ", 1)[0] if b" " in record else b""
+    # Blanks of several stream buffers (128 bytes) before and after the
+    # numbers: where the last number ends is counted across refills.
+    wide = b" " * 300
     lines = [record + b" \t\r", fewer, record + b" 9", record + b" x", b"", record + b"\x1a",
-             b"1x " + record]
+             b"1x " + record, wide + record + wide, wide + record + wide + b"x"]
     given = b"\n".join(lines) + b"\r\n"
     table += [
         Case("--strict: too few, too many, anything after the last number fail alone",
              args=["--each", "--strict"], stdin=given,
-             stdout=answers(answer, wrong, wrong, wrong, wrong, wrong, bad), exit=SOME_FAILED),
+             stdout=answers(answer, wrong, wrong, wrong, wrong, wrong, bad, answer, wrong),
+             exit=SOME_FAILED),
         # Without --strict nothing changes: each line is read as one run reads it.
         Case("without --strict the same lines are answered as one run answers them",
              args=["--each"], stdin=given,
              stdout=answers(answer, ("re", b"(?!!).*?\r\n"), answer, answer, empty_answer, answer,
-                            bad),
+                            bad, answer, answer),
              exit=SOME_FAILED),
         Case("--strict with every line right: 0", args=["--strict", "--each"],
              stdin=record + b"\n " + record + b" \r\n", stdout=answers(answer, answer)),
