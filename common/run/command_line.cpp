@@ -62,9 +62,9 @@ bool writeHelp(const ProgramAbout& about) {
              "  --strict   with --each: an input line with more or fewer numbers than\n"
              "             one input, or anything after its last, fails (I/O code 108)\n"
              "Without an argument it runs once. --help and --version win over any other\n"
-             "argument; any argument other than these, --strict without --each, and\n"
-             "an operand such as a file name are refused (exit code ") &&
-         writeCode(kUsageErrorExitCode) && writeOut(") before anything is read.\n") &&
+             "argument; any argument other than these, --strict without --each, and an\n"
+             "operand such as a file name are refused (exit code ") &&
+         writeCode(kUsageErrorExitCode) && writeOut(") before anything is\nread.\n") &&
          writeOut("Exit status with --each: ") && writeCode(kEveryRecordAnswered) &&
          writeOut(" every input answered; ") && writeCode(kSomeRecordsFailed) &&
          writeOut(
