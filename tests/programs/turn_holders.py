@@ -43,8 +43,12 @@ def held_run(executable, workdir, in_turn):
     run = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", os.path.join(workdir, "input.txt"),
            "-e", "trace=read", "-e", "inject=read:delay_enter=%d:when=1" % int(PAUSE * 1e6),
            executable]
+    # LeakSanitizer cannot run under ptrace; a sanitized build's run is held
+    # all the same, its leak check left out.
+    options = os.environ.get("ASAN_OPTIONS", "")
+    env = dict(os.environ, ASAN_OPTIONS=(options + ":" if options else "") + "detect_leaks=0")
     process = subprocess.Popen((["flock", workdir] if in_turn else []) + run,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     return process
 
 
