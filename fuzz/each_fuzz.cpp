@@ -1,8 +1,8 @@
 // Every program's --each on arbitrary bytes: the first byte picks the
-// program, the rest is its standard input. Whatever the bytes, each record
-// (each line up to a Ctrl-Z, a last one without a line end included) gets
-// exactly one answer unit in the framing (each.h), every line of the output
-// ends with CR LF, and the exit code is the first failed record's.
+// program and whether --strict is given, the rest is its standard input. Whatever the bytes, from a
+// pipe or a file, each input line (a last one without a line end included; a Ctrl-Z or a lone CR
+// ends none) gets exactly one answer unit in the framing (each.h), every line of the output ends
+// with CR LF, and the exit code is 1 when a record failed, 0 when none did.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,9 +26,8 @@ constexpr wholerun::ProgramEntry kPrograms[] = {
     trikind::programMain,  primesplit::programMain, quadroots::programMain,
 };
 
-// The records in `input`: its lines up to the first Ctrl-Z.
+// The records in `input`: its lines.
 std::size_t countRecords(std::string_view input) {
-  input = input.substr(0, input.find('\x1a'));
   std::size_t records = 0;
   for (const char byte : input) records += byte == '\n' ? 1 : 0;
   return records + (!input.empty() && input.back() != '\n' ? 1 : 0);
@@ -78,6 +77,7 @@ std::pair<std::size_t, int> splitUnits(std::string_view output) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const wholerun::ProgramEntry program = kPrograms[data[0] % std::size(kPrograms)];
+  const bool strict = (data[0] / std::size(kPrograms)) % 2 == 1;
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const int in = wholerun::memoryFile(data + 1, size - 1);
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wholerun::Redirect standardIn(0, in);
     wholerun::Redirect standardOut(1, out);
     wholerun::Redirect standardError(2, sink);
-    const char* const argv[] = {"program", "--each", nullptr};
-    exitCode = program(2, argv);
+    const char* const argv[] = {"program", "--each", "--strict", nullptr};
+    exitCode = program(strict ? 3 : 2, argv);
   }
   const std::string output = readAll(out);
   close(in);
@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto [units, firstFailure] = splitUnits(output);
   if (units != countRecords(input)) std::abort();
-  if (exitCode != firstFailure) std::abort();
+  if (exitCode != (firstFailure != 0 ? 1 : 0)) std::abort();
   return 0;
 }

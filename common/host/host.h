@@ -138,6 +138,11 @@ enum class DeviceKind {
 };
 DeviceKind deviceKind(Handle handle);
 
+// Whether a line read from `handle` that starts with Ctrl-Z ends the input:
+// on a Windows console, where that is how the end of input is typed. Never
+// on Linux, where a terminal's own end-of-input key ends a read.
+bool ctrlZLineEndsInput(Handle handle);
+
 // Closes a handle; returns 0 or the I/O code.
 int closeHandle(Handle handle);
 

@@ -388,6 +388,10 @@ DeviceKind deviceKind(Handle handle) {
   return S_ISCHR(info.st_mode) ? DeviceKind::character : DeviceKind::other;
 }
 
+bool ctrlZLineEndsInput(Handle /*handle*/) {
+  return false;
+}
+
 int closeHandle(Handle handle) {
   // The handle is gone after close() whatever it reports, so no retry.
   if (::close(fd(handle)) == 0) return 0;

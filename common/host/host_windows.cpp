@@ -380,6 +380,10 @@ DeviceKind deviceKind(Handle handle) {
   return DeviceKind::other;
 }
 
+bool ctrlZLineEndsInput(Handle handle) {
+  return isConsole(native(handle));
+}
+
 int closeHandle(Handle handle) {
   return CloseHandle(native(handle)) != 0 ? 0 : lastErrorCode();
 }

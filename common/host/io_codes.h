@@ -17,7 +17,8 @@
   X(NotOpenForInput, 104, nullptr)                 \
   X(NotOpenForOutput, 105, nullptr)                \
   X(InvalidNumber, 106, "Invalid numeric input")   \
-  X(LineTooLong, 107, "Input line too long")
+  X(LineTooLong, 107, "Input line too long")       \
+  X(WrongNumberCount, 108, "Wrong count of numbers")
 
 namespace text {
 
@@ -26,7 +27,8 @@ namespace text {
 // not open for input, 105 for a write to a stream not open for output (or an
 // output handle whose type the host cannot tell), 106 for a token that does
 // not convert, 107 for an input line of --each longer than the bound of one
-// record (each.h). 32 is also a run's own: its output file is its input file, or
+// record (each.h), 108 for a record of --each --strict that holds more or
+// fewer numbers than its run read. 32 is also a run's own: its output file is its input file, or
 // another run holds the shared directory for too long.
 #define TEXT_IO_CODE_CONSTANT(name, code, ...) inline constexpr int k##name = code;
 TEXT_IO_CODES(TEXT_IO_CODE_CONSTANT)

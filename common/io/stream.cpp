@@ -45,6 +45,7 @@ void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.emptyPending = false;
   stream.writeFailed = false;
   stream.privateFile = {};
+  stream.trail = {};
 }
 
 // Blanks are the bytes 0..32; a token is a run of any other bytes. The
@@ -315,6 +316,7 @@ void openRead(TextStream& stream) {
   stream.position = 0;
   stream.end = 0;
   stream.inputEnded = false;
+  stream.trail = {};
 }
 
 void openWrite(TextStream& stream) {
@@ -402,6 +404,7 @@ int peekByte(TextStream& stream) {
   if (stream.position == stream.end) {
     if (stream.inputEnded) return kEndOfInput;
     const host::TransferResult got = refill(stream);
+    stream.trail.before += stream.end;
     stream.position = 0;
     stream.end = got.count;
     if (got.code != 0) setIoError(got.code);
@@ -423,7 +426,10 @@ std::size_t readToken(TextStream& stream, char* token, std::size_t maxLength) {
   // the buffer, and finding the end of the input, to byteReady: the bytes
   // read and the reads asked of the host are those of a byte-by-byte scan.
   while (true) {
-    if (!byteReady(stream)) return 0;
+    if (!byteReady(stream)) {
+      stream.trail.endInsteadOfToken = true;
+      return 0;
+    }
     std::size_t at = stream.position;
     while (at < stream.end && isPassableBlank(stream.buffer[at])) ++at;
     stream.position = at;
@@ -442,6 +448,7 @@ std::size_t readToken(TextStream& stream, char* token, std::size_t maxLength) {
     // A blank, or the Ctrl-Z that ends the input, ends the token.
     if (at < stop) break;
   }
+  stream.trail.lastTokenEnd = stream.trail.before + stream.position;
   return length;
 }
 

@@ -36,6 +36,14 @@ struct ReadAhead {
   long long taken = 0;  // bytes read from the file so far
 };
 
+// How far the number reads of an input stream have got since its open, for
+// a caller that must know whether an input held exactly the numbers read.
+struct TokenTrail {
+  std::size_t before = 0;          // bytes of the input before the buffer's
+  std::size_t lastTokenEnd = 0;    // the offset just past the last token read
+  bool endInsteadOfToken = false;  // a read found the end of the input, no token
+};
+
 struct TextStream {
   StreamMode mode = StreamMode::closed;
   char name[host::kPathCapacity] = {};  // empty: the process's standard handle
@@ -70,7 +78,8 @@ struct TextStream {
   // Under the shared directory rule: the file being written, which takes
   // the stream's name when the stream is closed.
   host::PrivateFile privateFile;
-  ReadAhead ahead;  // named input files only
+  ReadAhead ahead;   // named input files only
+  TokenTrail trail;  // input only
 };
 
 TextStream& standardInput();

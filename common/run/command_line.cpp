@@ -11,6 +11,10 @@
 namespace text {
 namespace {
 
+// A refused command line and a cut --each run share the one code that says
+// "not every input was answered", as grep's and diff's trouble does.
+static_assert(kUsageErrorExitCode == kRunCutShort);
+
 // The package, its version and its licence's copyright line, handed in by
 // the build.
 constexpr std::string_view kPackage = CN_PACKAGE;
@@ -38,11 +42,14 @@ bool writeManualPage(const ProgramAbout& about) {
          writeOut(about.name) && writeOut("\n");
 }
 
+bool writeCode(int code) {
+  char digits[kIntegerTextLength];
+  return writeOut({digits, formatInteger(code, digits)});
+}
+
 bool writeHelp(const ProgramAbout& about) {
-  char usageErrorCode[kIntegerTextLength];
-  const std::size_t usageErrorCodeLength = formatInteger(kUsageErrorExitCode, usageErrorCode);
-  bool written =
-      writeOut("Usage: ") && writeOut(about.name) && writeOut(" [--help | --version | --each]\n");
+  bool written = writeOut("Usage: ") && writeOut(about.name) &&
+                 writeOut(" [--help | --version | --each [--strict]]\n");
   for (const std::string_view piece : about.description) written = written && writeOut(piece);
   return written && writeOut(kWindowsHost ? "\n  --help, /? " : "\n  --help     ") &&
          writeOut(
@@ -52,10 +59,22 @@ bool writeHelp(const ProgramAbout& about) {
              "             input, and its answer one line of standard output (an\n"
              "             answer of several lines after a line #<count>, a failure\n"
              "             as ! and its exit code and report); no file is used\n"
-             "Without an argument it runs once. The first argument decides: any other\n"
-             "than these is refused (exit code ") &&
-         writeOut({usageErrorCode, usageErrorCodeLength}) &&
-         writeOut(") before any file is opened.\n") && writeManualPage(about);
+             "  --strict   with --each: an input line with more or fewer numbers than\n"
+             "             one input, or anything after its last, fails (I/O code 108)\n"
+             "Without an argument it runs once. --help and --version win over any other\n"
+             "argument; any argument other than these, --strict without --each, and an\n"
+             "operand such as a file name are refused (exit code ") &&
+         writeCode(kUsageErrorExitCode) && writeOut(") before anything is\nread.\n") &&
+         writeOut("Exit status with --each: ") && writeCode(kEveryRecordAnswered) &&
+         writeOut(" every input answered; ") && writeCode(kSomeRecordsFailed) &&
+         writeOut(
+             " every input answered,\n"
+             "some failed (their ! lines); ") &&
+         writeCode(kRunCutShort) &&
+         writeOut(
+             " stopped before answering every input (a\n"
+             "failed read or write, its report on standard error), or a usage error.\n") &&
+         writeManualPage(about);
 }
 
 // As GNU's programs say it: the program, its package and version, the
@@ -69,16 +88,43 @@ bool writeVersion(const ProgramAbout& about) {
              "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
-enum class CommandLineRequest { run, each, help, version, unknown };
+enum class CommandLineRequest { run, each, help, version, refused, strictAlone };
 
-// What the first argument after the program's name asks for.
-CommandLineRequest requestOf(int argc, const char* const argv[]) {
-  if (argc < 2) return CommandLineRequest::run;
-  const std::string_view argument = argv[1];
-  if (argument == "--help" || (kWindowsHost && argument == "/?")) return CommandLineRequest::help;
-  if (argument == "--version") return CommandLineRequest::version;
-  if (argument == "--each") return CommandLineRequest::each;
-  return CommandLineRequest::unknown;
+struct CommandLine {
+  CommandLineRequest request = CommandLineRequest::run;
+  bool strict = false;       // --strict came with --each
+  std::string_view refused;  // the argument refused, for a usage error
+};
+
+// What the arguments after the program's name ask for. --help and --version
+// win over any other argument (before a "--"), as in GNU's programs: the
+// first of them is answered. Otherwise the arguments are --each, with
+// --strict if wanted, in either order; anything else (an operand such as a
+// file name included) is refused, and so is --strict without --each.
+CommandLine commandLineOf(int argc, const char* const argv[]) {
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view argument = argv[at];
+    if (argument == "--") break;
+    if (argument == "--help" || (kWindowsHost && argument == "/?"))
+      return {.request = CommandLineRequest::help, .strict = false, .refused = {}};
+    if (argument == "--version")
+      return {.request = CommandLineRequest::version, .strict = false, .refused = {}};
+  }
+  CommandLine line;
+  bool each = false;
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view argument = argv[at];
+    if (argument == "--each") {
+      each = true;
+    } else if (argument == "--strict") {
+      line.strict = true;
+    } else {
+      return {.request = CommandLineRequest::refused, .strict = false, .refused = argument};
+    }
+  }
+  if (each) line.request = CommandLineRequest::each;
+  if (line.strict && !each) line.request = CommandLineRequest::strictAlone;
+  return line;
 }
 
 // The exit code of a help or version that was `written`, or not.
@@ -151,21 +197,33 @@ int refuse(std::string_view argument, const ProgramAbout& about) {
   return kUsageErrorExitCode;
 }
 
+// --strict judges the records of --each; alone it would judge nothing.
+int refuseStrictAlone(const ProgramAbout& about) {
+  constexpr auto kError = host::StandardHandle::error;
+  (void)(writeTo(kError, about.name) &&
+         writeTo(kError, ": --strict goes only with --each. Try '") &&
+         writeTo(kError, about.name) && writeTo(kError, " --help'.\n"));
+  return kUsageErrorExitCode;
+}
+
 }  // namespace
 
 int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
                const ProgramTraits& traits, void (*body)(), EachRun each) {
-  // A help that cannot be written is reported like any failed write, not
-  // ended by a signal.
+  // A write to a closed pipe or past the file size limit is a failed write,
+  // reported as such, never a silent end by a signal: once, for every path.
   host::ignoreWriteSignals();
-  switch (requestOf(argc, argv)) {
+  const CommandLine line = commandLineOf(argc, argv);
+  switch (line.request) {
     case CommandLineRequest::run:
       return runProgram(traits, body);
     case CommandLineRequest::each:
       if (each.prepare != nullptr) each.prepare();
-      return runEach(traits, each.body != nullptr ? each.body : body);
-    case CommandLineRequest::unknown:
-      return refuse(argv[1], about);
+      return runEach(traits, each.body != nullptr ? each.body : body, line.strict);
+    case CommandLineRequest::refused:
+      return refuse(line.refused, about);
+    case CommandLineRequest::strictAlone:
+      return refuseStrictAlone(about);
     case CommandLineRequest::help:
       return answered(writeHelp(about), about);
     case CommandLineRequest::version:

@@ -18,9 +18,10 @@ namespace {
 
 // Standard input is read, and the answers written, this much at a time.
 constexpr std::size_t kBlockSize = 64 * 1024;
-// The most a record's run may write: gridfill's largest answer, 200 rows of
+// The longest answer a record's run may write, in bytes; more is a failed
+// write of that record (disk full). gridfill's largest answer, 200 rows of
 // 200 cells of up to 12 characters, is under half of it.
-constexpr std::size_t kAnswerCapacity = 1024 * 1024;
+constexpr std::size_t kLongestAnswer = 1024 * 1024;
 
 // --- answers out ---
 
@@ -31,8 +32,8 @@ struct Buffers {
   unsigned char recordsIn[kBlockSize];
   // The current record; one byte more than the bound holds the CR of a
   // CR LF line end.
-  unsigned char record[kRecordLimit + 1];
-  unsigned char answer[kAnswerCapacity];
+  unsigned char record[kLongestRecord + 1];
+  unsigned char answer[kLongestAnswer];
 };
 Buffers* buffers = nullptr;
 
@@ -85,7 +86,10 @@ void emitInteger(std::int64_t value) {
 struct RecordsIn {
   std::size_t position = 0;
   std::size_t end = 0;
-  bool ended = false;  // the end of the input, or the Ctrl-Z that ends it
+  bool ended = false;  // the end of the input
+  // Whether a line that starts with Ctrl-Z ends the input (a Windows
+  // console); anywhere else a Ctrl-Z is a byte of its record.
+  bool ctrlZLineEnds = false;
 };
 RecordsIn recordsIn;
 
@@ -106,45 +110,43 @@ bool refillRecords() {
 
 enum class RecordKind { none, record, tooLong };
 
-// Reads the next line into `record`; its line end (LF or CR LF) is not part
-// of it. A line longer than the bound is skipped to its end without being
-// kept. A Ctrl-Z ends the input where it stands, as in a single run: the
-// bytes before it on its line are the last record, if there are any.
+// Reads the next line into `record`; its line end (LF, or CR LF) is not
+// part of it, and a CR without an LF after it is a byte of the record. A
+// line longer than the bound is skipped to its end without being kept.
+// Every line is a record, whatever it holds: a Ctrl-Z in it ends that
+// record's input when its run reads it, as it ends a single run's.
 RecordKind readRecord(std::size_t& size) {
   size = 0;
   bool started = false;  // a byte of the line, or its line end, was read
+  bool ended = false;    // its LF was read
   bool tooLong = false;
   while (true) {
     if (recordsIn.position == recordsIn.end && !refillRecords()) break;
     const unsigned char* start = buffers->recordsIn + recordsIn.position;
     const std::size_t available = recordsIn.end - recordsIn.position;
-    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
-    std::size_t take = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
-    const auto* ctrlZ = static_cast<const unsigned char*>(std::memchr(start, kCtrlZ, take));
-    if (ctrlZ != nullptr) {
-      // The line end after it is never reached.
-      take = static_cast<std::size_t>(ctrlZ - start);
-      lineEnd = nullptr;
-    }
-    started = started || take > 0 || lineEnd != nullptr;
-    if (!tooLong && take > sizeof buffers->record - size) tooLong = true;
-    if (!tooLong) std::memcpy(buffers->record + size, start, take);
-    size += take;
-    recordsIn.position += take;
-    if (ctrlZ != nullptr) {
-      // Nothing after it is ever read.
+    if (!started && recordsIn.ctrlZLineEnds && start[0] == kCtrlZ) {
+      // Typed to end the input: nothing after it is read.
       recordsIn.position = recordsIn.end;
       recordsIn.ended = true;
       break;
     }
+    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+    const std::size_t take =
+        lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
+    started = true;
+    if (!tooLong && take > sizeof buffers->record - size) tooLong = true;
+    if (!tooLong) std::memcpy(buffers->record + size, start, take);
+    size += take;
+    recordsIn.position += take;
     if (lineEnd != nullptr) {
       ++recordsIn.position;
+      ended = true;
       break;
     }
   }
   if (!started) return RecordKind::none;
-  if (!tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
-  if (tooLong || size > kRecordLimit) return RecordKind::tooLong;
+  if (ended && !tooLong && size > 0 && buffers->record[size - 1] == '\r') --size;
+  if (tooLong || size > kLongestRecord) return RecordKind::tooLong;
   return RecordKind::record;
 }
 
@@ -157,6 +159,26 @@ CapturedReport report;
 void refuseLongRecord() {
   setIoError(kLineTooLong);
   ioCheck();
+}
+
+// The run of a record that --strict refuses: its failure, reported where a
+// failed read is, in the program's form.
+void refuseWrongCount() {
+  setIoError(kWrongNumberCount);
+  ioCheck();
+}
+
+// Whether the `size` bytes of `record` held exactly the numbers that its
+// run, just answered, read: none was missing, and only blanks follow the
+// last (a Ctrl-Z there is a byte the run left unread).
+bool heldExactlyItsNumbers(std::size_t size) {
+  const TokenTrail& trail = standardInput().trail;
+  if (trail.endInsteadOfToken) return false;
+  for (std::size_t at = trail.lastTokenEnd; at < size; ++at) {
+    const unsigned char byte = buffers->record[at];
+    if (byte > ' ' || byte == kCtrlZ) return false;
+  }
+  return true;
 }
 
 // Runs `body` with `size` bytes of `record` as its input; returns its exit
@@ -224,29 +246,38 @@ void emitFailure(int exitCode, const CapturedReport& failure) {
   emit("\r\n");
 }
 
-int answerRecords(AnswerFraming framing, void (*body)()) {
-  int firstFailure = 0;
+// Answers every record; returns whether any of them failed.
+bool answerRecords(AnswerFraming framing, void (*body)(), bool strict) {
+  bool anyFailed = false;
   std::size_t size = 0;
   for (RecordKind kind = readRecord(size); kind != RecordKind::none; kind = readRecord(size)) {
     std::size_t answerLength = 0;
-    const int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
-                                   kind == RecordKind::tooLong ? 0 : size, answerLength);
+    int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
+                             kind == RecordKind::tooLong ? 0 : size, answerLength);
+    // Only an answered record is held to its count: a failed one keeps the
+    // report of its run, as one run would give it.
+    if (strict && exitCode == 0 && !heldExactlyItsNumbers(size))
+      exitCode = runRecord(refuseWrongCount, 0, answerLength);
     if (exitCode == 0) {
       emitAnswer(framing, buffers->answer, answerLength);
     } else {
       emitFailure(exitCode, report);
-      if (firstFailure == 0) firstFailure = exitCode;
+      anyFailed = true;
     }
   }
   flushAnswers();
-  return firstFailure;
+  return anyFailed;
 }
 
 }  // namespace
 
-int runEach(const ProgramTraits& traits, void (*body)()) {
-  setProgramTraits(traits);
-  host::ignoreWriteSignals();
+int runEach(const ProgramTraits& traits, void (*body)(), bool strict) {
+  // A record's report is captured into its answer; the run's own report
+  // (a failed read or write) must not go into the answers' stream, where it
+  // would pass for an answer or be lost with a failed output.
+  ProgramTraits eachTraits = traits;
+  eachTraits.destination = ReportDestination::standardError;
+  setProgramTraits(eachTraits);
   // Made once, when the first --each starts, and kept for the process.
   static const std::unique_ptr<Buffers> kMade = std::make_unique_for_overwrite<Buffers>();
   buffers = kMade.get();
@@ -254,17 +285,19 @@ int runEach(const ProgramTraits& traits, void (*body)()) {
   recordsIn.position = 0;
   recordsIn.end = 0;
   recordsIn.ended = false;
+  recordsIn.ctrlZLineEnds =
+      host::ctrlZLineEndsInput(host::standardHandle(host::StandardHandle::input));
   try {
     // A standard output whose type cannot be told (closed) fails as a
     // single run's does, before anything is read.
     if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
         host::DeviceKind::unknown)
       reportFailedTransfer(kNotOpenForOutput);
-    return answerRecords(traits.framing, body);
-  } catch (const RunEnded& ended) {
+    return answerRecords(traits.framing, body, strict) ? kSomeRecordsFailed : kEveryRecordAnswered;
+  } catch (const RunEnded&) {
     // A failed read or write: its report is out, and nothing more is.
     answersHeld = 0;
-    return ended.exitCode;
+    return kRunCutShort;
   }
 }
 

@@ -1,7 +1,11 @@
 // Many inputs in one process: the run behind the option --each.
 //
 // Standard input holds one record per line (LF or CR LF; a last line without
-// a line end is a record too, an empty line is one as well). A record holds
+// a line end is a record too, an empty line is one as well; a CR without LF
+// after it ends no line). Every line is a record, so the answers stay beside
+// their lines: a Ctrl-Z ends only its own record's input, as it would end a
+// single run's. On a Windows console alone, a line that starts with Ctrl-Z
+// ends the input, as a user there types it. A record holds
 // what one run reads, from standard input or from "input.txt"; each record
 // is answered by one run of the program's own steps (runFramed), with the
 // record in place of the input and the answer collected in place of the
@@ -26,10 +30,14 @@
 // is answered goes out before the run waits for more input, so a pipe or a
 // console sees each answer as soon as its record is complete.
 //
-// The exit code is 0 when every record was answered, otherwise that of the
-// first record that failed. A read of standard input or a write of standard
-// output that fails ends the run at once with the I/O failure report for it,
-// after the answers written so far, each of them whole.
+// The exit code tells a caller whether the answers are complete, the same
+// way for every program: kEveryRecordAnswered, kSomeRecordsFailed (every
+// record answered, some with their "!" line), or kRunCutShort. A read of
+// standard input or a write of standard output that fails ends the run at
+// once with the I/O failure report for it, on standard error whatever the
+// program's own report destination, after the answers written so far, each
+// of them whole; a caller tells that cut run from a complete one by the
+// code alone.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +46,23 @@
 
 namespace text {
 
-// The longest record, its line end not counted: a longer line fails alone
-// (code 107, "Input line too long") and the rest of it is skipped unread.
-// The largest input of any program is about half of it.
-inline constexpr std::size_t kRecordLimit = 1024 * 1024;
+// The longest record, in bytes, its line end not counted: a longer line
+// fails alone (code 107, "Input line too long") and the rest of it is
+// skipped unread. The largest input of any program is about half of it.
+// (The answer a record's run may write has a bound of its own, each.cpp's
+// kLongestAnswer, as has latticecross's input file, kSharedInputLimit.)
+inline constexpr std::size_t kLongestRecord = 1024 * 1024;
+
+// The exit codes of --each. kRunCutShort is the usage error's code too
+// (command_line.h): neither run answered every record.
+inline constexpr int kEveryRecordAnswered = 0;
+inline constexpr int kSomeRecordsFailed = 1;
+inline constexpr int kRunCutShort = 2;
 
 // Answers every record of standard input by a run of `body`; returns the
-// exit code.
-int runEach(const ProgramTraits& traits, void (*body)());
+// exit code. With `strict` (--strict), a record that its run answers but
+// that did not hold exactly the numbers the run read (one was missing, or
+// anything but blanks follows the last) fails alone, with I/O code 108.
+int runEach(const ProgramTraits& traits, void (*body)(), bool strict = false);
 
 }  // namespace text

@@ -42,7 +42,6 @@ int runFramed(void (*body)()) {
 
 int runProgram(const ProgramTraits& traits, void (*body)()) {
   setProgramTraits(traits);
-  host::ignoreWriteSignals();
   const int exitCode = runFramed(body);
   leaveSharedDirectory();
   return exitCode;

@@ -10,7 +10,9 @@ namespace text {
 // Runs `body` as one run of a program and returns its exit code: 0 after a
 // normal end, otherwise the code of the report that ended it. A normal end
 // whose answer cannot be written out (the standard output's write-out or
-// close fails) ends with the I/O failure report for that code.
+// close fails) ends with the I/O failure report for that code. Write
+// signals are the caller's to turn into failed writes, once per process
+// (runCommand does).
 int runProgram(const ProgramTraits& traits, void (*body)());
 
 // The frame alone, for a program whose traits are set already: one run of

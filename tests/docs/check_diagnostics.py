@@ -219,7 +219,19 @@ def provocations(workdir, absent_workdir):
             stdout=Pattern(b"!107\tRuntime error 107 at [0-9A-F]{8}\r\n" if p == "quadroots" else
                            b"!1\tException EInOutError in module " + p.encode()
                            + b" at [0-9A-F]{8}\\.\tInput line too long\\.\r\n"),
-            exit=107 if p == "quadroots" else 1)))
+            exit=1)))
+    # --each --strict: a record with a number more than one input holds.
+    row(every, "Wrong count of numbers.", "--each --strict, one number too many",
+        lambda p: said("Wrong count of numbers.", Case(
+            "", args=["--each", "--strict"], stdin=b"1 2 3 4 5 6 7 8 9 10 11 12 13\n",
+            stdout=Pattern(b"!108\tRuntime error 108 at [0-9A-F]{8}\r\n" if p == "quadroots" else
+                           b"!1\tException EInOutError in module " + p.encode()
+                           + b" at [0-9A-F]{8}\\.\tWrong count of numbers\\.\r\n"),
+            exit=1)))
+    strict_alone = "<program>: --strict goes only with --each. Try '<program> --help'."
+    row(every, strict_alone, "--strict",
+        lambda p: said(strict_alone, Case("", args=["--strict"], exit=2, stderr=(
+            "%s: --strict goes only with --each. Try '%s --help'.\n" % (p, p)).encode())))
     usage = "<program>: unknown argument '-h'. Try '<program> --help'."
     unwritable = "<program>: cannot write to standard output"
     row(every, usage, "-h",

@@ -74,7 +74,12 @@ for program in "$@"; do
   answer=$(cd "$work" && "${emulator[@]}" "$exe" --version)
   [[ ${answer%%$'\n'*} == "$program (consolenumbers) $version" ]] || { echo "$program --version: $answer"; exit 1; }
   help=$(cd "$work" && "${emulator[@]}" "$exe" --help)
-  grep -qx "Usage: $program \[--help | --version | --each\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
+  grep -qx "Usage: $program \[--help | --version | --each \[--strict\]\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
+  # Every page speaks of Windows where a Windows user reads it: no Linux
+  # error numbers, ulimit or devices in its DIAGNOSTICS.
+  for text in errno ulimit /dev/ 1032; do
+    ! grep -qF -- "$text" "$page" || { echo "doc/$program.html names $text"; exit 1; }
+  done
   grep -qF "doc\\$program.html" <<<"$help" || { echo "$program --help names no doc\\$program.html: $help"; exit 1; }
 done
 echo "$zip: ${#@} programs with their manual pages, the input and output rules, README and LICENSE; --version and --help run"

@@ -53,19 +53,30 @@ def help_text(program, workdir, windows):
     else:
         help_option = rb"  --help     print this help and exit\n"
         manual = b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n"
-    return Pattern(must_mention + b"Usage: " + name + rb" \[--help \| --version \| --each\]\n"
+    return Pattern(must_mention + b"Usage: " + name
+                   + rb" \[--help \| --version \| --each \[--strict\]\]\n"
                    + rb".*\n" + help_option
                    + rb"  --version  print the version and exit\n"
                    + rb"  --each     answer many inputs: every line of standard input is one\n"
                    + rb"(             .*\n)+"
-                   + rb"Without an argument it runs once\. The first argument decides: any other\n"
-                   + rb"than these is refused \(exit code 2\) before any file is opened\.\n"
+                   + rb"  --strict   with --each: .*\n(             .*\n)*"
+                   + rb"Without an argument it runs once\. --help and --version win over any other\n"
+                   + rb"argument; any argument other than these, --strict without --each, and an\n"
+                   + rb"operand such as a file name are refused \(exit code 2\) before anything is\n"
+                   + rb"read\.\n"
+                   + rb"Exit status with --each: 0 every input answered; 1 every input answered,\n"
+                   + rb"some failed \(their ! lines\); 2 stopped before answering every input \(a\n"
+                   + rb"failed read or write, its report on standard error\), or a usage error\.\n"
                    + manual)
 
 
 def usage_error(program, argument):
     return (program.encode() + b": unknown argument '" + argument + b"'. Try '"
             + program.encode() + b" --help'.\n")
+
+
+def strict_alone(program):
+    return (program + ": --strict goes only with --each. Try '" + program + " --help'.\n").encode()
 
 
 def directory_holding(files):
@@ -151,12 +162,25 @@ def cases(env):
         case("version", ["--version"], with_old, untouched, stdout=version),
         case("help in an empty directory", ["--help"], {}, nothing_made, stdout=help_pattern),
         case("version in an empty directory", ["--version"], {}, nothing_made, stdout=version),
-        # The first argument decides, whatever follows it.
+        # --help and --version win over every other argument, as in GNU's
+        # programs: the first of them is answered.
         case("help first", ["--help", "--version", "-x"], with_old, untouched,
              stdout=help_pattern),
         case("version first", ["--version", "--help"], with_old, untouched, stdout=version),
-        case("an unknown argument before help", ["-x", "--help"], with_old, untouched,
-             stderr=usage_error(program, b"-x"), exit=2),
+        case("help after an unknown argument", ["-x", "--help"], with_old, untouched,
+             stdout=help_pattern),
+        case("version after --each and an operand", ["--each", "input.txt", "--version"],
+             with_old, untouched, stdout=version),
+        case("help after -- is an operand", ["--", "--help"], with_old, untouched,
+             stderr=usage_error(program, b"--"), exit=2),
+        # --each takes no operand: a file name given to it is refused, not
+        # ignored while standard input is answered. Nothing is read.
+        case("an operand after --each", ["--each", "input.txt"], with_old, untouched,
+             stderr=usage_error(program, b"input.txt"), exit=2),
+        case("an unknown option after --each --strict", ["--each", "--strict", "-v"], with_old,
+             untouched, stderr=usage_error(program, b"-v"), exit=2),
+        case("--strict without --each", ["--strict"], with_old, untouched,
+             stderr=strict_alone(program), exit=2),
         # Refused before anything is opened: an answer file keeps its answer,
         # and none is made (gridfill makes one before it reads).
         case("an unknown argument in an empty directory", ["-h"], {}, nothing_made,

@@ -59,7 +59,8 @@ def shows(text: bytes) -> Expect:
 
 
 # Each session, named for its program: a file name for the program's copy
-# (or None to run it as built), and steps: ("show", Expect) waits until the
+# (or None to run it as built), steps, and optionally the program's
+# arguments. A step: ("show", Expect) waits until the
 # program has shown exactly this and checks that it then waits for a key;
 # ("type", keys) presses keys (END_OF_INPUT: the end-of-input key);
 # ("end", Expect, code) waits for the end and checks all it has shown and
@@ -92,6 +93,14 @@ SESSIONS = {
         ("end", Expect(b"Exception EInOutError in module " + re.escape("primesplit-\u00e9".encode())
                        + rb"(?:\.exe)? at " + LOCATION + rb"\.\r\nInvalid numeric input\.\r\n\r\n",
                        "the report of code 106 naming primesplit-\u00e9"), 1)]),
+    # --each answers every line as it is entered. A Ctrl-Z inside a line
+    # ends only that line's input; the end-of-input key (on Windows a line
+    # that starts with Ctrl-Z) ends the run, with nothing more answered.
+    "primesplit.each": (None, [
+        ("type", b"84\r"), ("show", shows(b"84=2*2*3*7\r\n")),
+        ("type", b"9\x1a7\r"), ("show", shows(b"84=2*2*3*7\r\n9=3*3\r\n")),
+        ("type", END_OF_INPUT),
+        ("end", shows(b"84=2*2*3*7\r\n9=3*3\r\n"), 0)], ["--each"]),
 }
 
 
@@ -241,7 +250,8 @@ def main() -> int:
         return 2
     wine_skips.skip_whole_test()
     name, executable = sys.argv[1], os.path.abspath(sys.argv[2])
-    copy_name, steps = SESSIONS[name]
+    copy_name, steps, *arguments = SESSIONS[name]
+    arguments = arguments[0] if arguments else []
     emulator = shlex.split(os.environ.get("BLACKBOX_EMULATOR", ""))
     windows = executable.endswith(".exe")
     directory = tempfile.mkdtemp(prefix="console-")
@@ -251,7 +261,7 @@ def main() -> int:
             shutil.copy2(executable, copy)
             executable = copy
         failure = lost_run.run_once_more_if_lost(
-            lambda: run(steps, [*emulator, executable], directory, windows),
+            lambda: run(steps, [*emulator, executable, *arguments], directory, windows),
             os.path.basename(executable),
             lambda ran: ran.encode("latin-1") if isinstance(ran, Lost) else None)
     finally:

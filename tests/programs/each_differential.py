@@ -82,8 +82,8 @@ def single_run_unit(program: str, result) -> tuple:
 
 def records_for(program: str, count: int, seed: int) -> list:
     """One line each: the generated inputs with their line breaks made blanks,
-    a failing record every ninth. A Ctrl-Z would end the whole input: rows
-    holding one are left out (each_cases.py covers it)."""
+    a failing record every ninth. A row that holds a Ctrl-Z is a record like
+    any other: it ends that record's input as it ends a single run's."""
     rng = random.Random(seed)
     fixtures = [b"0 0 2 2 0 2 x 0", b"0 0 2 2 0 2 2147483648 0"]
     generated = {
@@ -97,8 +97,6 @@ def records_for(program: str, count: int, seed: int) -> list:
     records = []
     for index, row in enumerate(generated):
         row = row.replace(b"\r\n", b" ").replace(b"\n", b" ")
-        if b"\x1a" in row:
-            continue
         records.append(rng.choice(FAILING) if index % 9 == 8 else row)
     # An empty record, and one of blanks only.
     return records[:len(records) // 2] + [b"", b" \t "] + records[len(records) // 2:]
@@ -216,10 +214,11 @@ def compare(build: Build, program: str, count: int, seed: int, jobs: int) -> lis
     if result.stderr:
         problems.append("%s --each wrote to standard error: %r" % (program, result.stderr[:300]))
     failures = [unit[1] for unit in units if unit[0] == "failure"]
-    expected_exit = failures[0] if failures else 0
+    # Every record answered: 1 when some failed, 0 when none did.
+    expected_exit = 1 if failures else 0
     if result.returncode != expected_exit:
-        problems.append("%s --each: exit code %d, the first failed record's is %d"
-                        % (program, result.returncode, expected_exit))
+        problems.append("%s --each: exit code %d for %d failed records of %d"
+                        % (program, result.returncode, len(failures), len(units)))
     # latticecross's single runs share one working directory: one at a time.
     parallel = 1 if program == "latticecross" else jobs
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:

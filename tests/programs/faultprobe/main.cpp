@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "arithmetic.h"
+#include "host.h"
 #include "io_check.h"
 #include "real_text.h"
 #include "run_frame.h"
@@ -113,5 +114,7 @@ void probe() {
 }  // namespace
 
 int main() {
+  // As the programs' command line does before their run.
+  text::host::ignoreWriteSignals();
   return text::runProgram(kTraits[FAULTPROBE_FORM], probe);
 }
