@@ -37,8 +37,8 @@ recipe() {
 }
 slurm_recipe=$(recipe '^sbatch --array')
 check_recipe=$(recipe '^complete=yes')
-[[ $slurm_recipe == *"-l 1000000 "* ]] || { echo "the Slurm recipe cuts no 1000000-line pieces"; exit 1; }
-slurm_recipe=${slurm_recipe/-l 1000000 /-l 1500 }
+[[ $slurm_recipe == *"-l 20000000 "* ]] || { echo "the Slurm recipe cuts no 20000000-line pieces"; exit 1; }
+slurm_recipe=${slurm_recipe/-l 20000000 /-l 1500 }
 
 seq -5 12000 | sed '2000s/$/x/; 7777s/^/+-/' >"$work/numbers.txt"
 printf '%s\n' 12abc 2147483648 '' >>"$work/numbers.txt"
