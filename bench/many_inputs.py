@@ -118,19 +118,29 @@ def one_machine(executable, count, repeat, scratch):
         ("--pipe --block 10M -k", "parallel --pipe --block 10M -k " + command + " < numbers.txt"),
     ]
     environment = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+    # Wall time, and processor time (the command's and all it waited for):
+    # under load the wall time says what the machine gave, the processor
+    # time what the way costs.
     times = {name: [] for name, _ in ways}
+    processor = {name: [] for name, _ in ways}
     for _ in range(repeat):
         for name, shell_command in ways:
             start = time.perf_counter()
-            subprocess.run(["sh", "-c", shell_command + " > answers.txt"], cwd=scratch, env=environment,
-                           check=True)
+            process = subprocess.Popen(["sh", "-c", shell_command + " > answers.txt"], cwd=scratch,
+                                       env=environment)
+            _, status, usage = os.wait4(process.pid, 0)
             times[name].append(time.perf_counter() - start)
+            processor[name].append(usage.ru_utime + usage.ru_stime)
+            if status != 0:
+                raise SystemExit("one machine: %s failed (status %d)" % (name, status))
     print("one machine, seq 1 %d, %d cores, medians of %d (load average %s):" % (
         count, os.cpu_count(), repeat, " ".join(f"{v:.2f}" for v in os.getloadavg())))
+    print("  %-48s %9s %7s %13s" % ("", "wall", "ratio", "processor"))
     single = statistics.median(times[ways[0][0]])
     for name, _ in ways:
         median = statistics.median(times[name])
-        print("  %-48s %7.2f s  %5.2fx" % (name, median, single / median))
+        print("  %-48s %7.2f s %6.2fx %11.2f s" % (name, median, single / median,
+                                                   statistics.median(processor[name])))
     print()
 
 

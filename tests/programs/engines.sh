@@ -3,10 +3,10 @@
 # single-node Slurm (munged, slurmctld, slurmd). Each has its own keys,
 # configuration, ports, state and logs under the test's work directory,
 # listens on loopback only, and is stopped by its process id when the test
-# ends, however it ends. What the daemons started in turn (ssh sessions,
-# Slurm's step daemons and jobs) is found by a variable that every process
-# of the test's engines carries in its environment, and stopped by its
-# process id too.
+# ends, however it ends (but SIGKILL). What the daemons started in turn
+# (ssh sessions and shared connections, Slurm's step daemons and jobs) is
+# found by its parentage, environment, directory or open files
+# (engines_our_pids), and stopped by its process id too.
 #
 #   engines_begin WORK BUILD   the work directory (created, emptied) and the
 #                              build tree whose programs the hosts run
@@ -19,15 +19,15 @@
 #                              prints the first fenced block of DOCUMENT
 #                              that has a line matching REGEX
 #
-# The daemons need root where they must act as another user (sshd's
-# privilege separation, munged as user munge, slurmd starting jobs): a test
-# run by another user skips the engines it cannot start, and says why. In
-# CI (CI set in the environment) a daemon that cannot start fails the test.
+# Slurm needs root (munged runs as user munge, slurmd starts each job as
+# its user): a test run by another user is skipped (77) and says why,
+# except where CI is set in the environment. sshd runs as any user, who
+# then logs in as themselves. A daemon that does not start fails the test,
+# with its log.
 
 engines_pids=()
 engines_tag=""
 engines_work=""
-engines_failed_start=0
 
 engines_log() { echo "engines: $*" >&2; }
 
@@ -56,13 +56,11 @@ socket.create_connection((sys.argv[1], int(sys.argv[2])), 1).close()' "$address"
   return 1
 }
 
-# A daemon that did not start: its log, and the test fails (or, outside CI
-# and not as root, is skipped with the reason).
+# A daemon that did not start: its log, and the test fails.
 engines_start_failed() {
   local what=$1 log=$2
   engines_log "$what did not start; its log ($log):"
   sed 's/^/    /' "$log" >&2 2>/dev/null || true
-  engines_failed_start=1
   exit 1
 }
 
@@ -297,9 +295,10 @@ engines_start_slurm() {
   # munged runs as user munge: its directory is munge's, and every
   # directory above it must let munge through. A build tree inside a home
   # that only its owner may enter does not: munge's directory is then a
-  # temporary one, removed at the end.
+  # temporary one, removed at the end; so is it when the path of its
+  # socket would be too long for a socket's address (108 bytes).
   munge=$work/munge
-  if ! setpriv --reuid=munge --regid=munge --clear-groups test -x "$work"; then
+  if ((${#munge} > 90)) || ! setpriv --reuid=munge --regid=munge --clear-groups test -x "$work"; then
     munge=$(mktemp -d /tmp/cn-munge-XXXXXX)
     engines_munge_temporary=$munge
   fi
