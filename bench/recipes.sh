@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 count=$2
 document=$root/docs/many-inputs.md
-# shellcheck source=../tests/programs/engines.sh
+# shellcheck source=tests/programs/engines.sh
 source "$root/tests/programs/engines.sh"
 engines_begin "$build/engines/bench" "$build"
 work=$engines_work
@@ -21,7 +21,7 @@ engines_start_slurm
 piece=$(((count + 7) / 8))
 load() { cut -d ' ' -f 1-3 /proc/loadavg; }
 now() { date +%s.%N; }
-since() { echo "$(now) - $1" | bc; }
+since() { awk -v start="$1" -v end="$(now)" 'BEGIN { printf "%.2f", end - start }'; }
 
 seq 1 "$count" >"$work/numbers.txt"
 primesplit --each <"$work/numbers.txt" >"$work/expected.txt"
@@ -63,4 +63,4 @@ start=$(now)
 job=$(sbatch --array=1-$tasks --wrap true | sed -n 's/^Submitted batch job //p')
 engines_wait_job "$job" 600
 seconds=$(since "$start")
-echo "Slurm, $tasks empty tasks on 2 CPUs: $seconds s, $(echo "scale=3; $seconds * 2 / $tasks" | bc) s of a CPU a task (load average $(load))"
+echo "Slurm, $tasks empty tasks on 2 CPUs: $seconds s, $(awk -v s="$seconds" -v n="$tasks" 'BEGIN { printf "%.2f", s * 2 / n }') s of a CPU a task (load average $(load))"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Real engines for the recipes of docs/many-inputs.md, sourced by their
 # tests (bash): an sshd per "host" on 127.0.0.1 and 127.0.0.2, and a
 # single-node Slurm (munged, slurmctld, slurmd). Each has its own keys,
@@ -138,6 +139,14 @@ print("\n".join(str(p) for p in sorted(found - exclude)))
 PY
 }
 
+# A process's state letter (R, S, Z...), from /proc: procps may be missing.
+engines_state() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  stat=${stat##*) }
+  echo "${stat%% *}"
+}
+
 engines_stop_pids() {
   local pid deadline
   (($#)) || return 0
@@ -145,7 +154,7 @@ engines_stop_pids() {
   deadline=$((SECONDS + 10))
   for pid in "$@"; do
     # (A zombie is stopped: kill -0 would still find it.)
-    while kill -0 "$pid" 2>/dev/null && [[ $(ps -o stat= -p "$pid" 2>/dev/null) != Z* ]] &&
+    while kill -0 "$pid" 2>/dev/null && [[ $(engines_state "$pid") != Z ]] &&
       ((SECONDS < deadline)); do
       sleep 0.1
     done
@@ -173,7 +182,7 @@ engines_end() {
   mapfile -t left < <(engines_our_pids)
   engines_stop_pids "${left[@]}"
   for pid in $(engines_our_pids); do
-    engines_log "process $pid did not stop: $(ps -o args= -p "$pid")"
+    engines_log "process $pid did not stop: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
     status=1
   done
   engines_pids=()

@@ -16,7 +16,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 document=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
-# shellcheck source=engines.sh
+# shellcheck source=tests/programs/engines.sh
 source "$here/engines.sh"
 engines_begin "$build/engines/recipes_on_slurm" "$build"
 work=$engines_work

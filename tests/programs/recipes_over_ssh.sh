@@ -19,7 +19,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 document=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
-# shellcheck source=engines.sh
+# shellcheck source=tests/programs/engines.sh
 source "$here/engines.sh"
 engines_begin "$build/engines/recipes_over_ssh" "$build"
 work=$engines_work
