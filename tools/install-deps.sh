@@ -197,12 +197,18 @@ fi
 # machine's own services (an sshd on port 22, munged and Slurm's daemons),
 # nor leave them to start at boot: a policy-rc.d refuses every start while
 # they install (one the machine has already is kept as it is), and the
-# services of the packages installed here are disabled afterwards.
+# services of the packages installed here are disabled afterwards (a
+# service of a package the machine had is left as it is).
 engine_packages=(openssh-server rsync munge slurm-wlm)
-engine_services=(ssh munge slurmctld slurmd)
 new_engines=()
 for package in "${engine_packages[@]}"; do
   installed "$package" || new_engines+=("$package")
+done
+# Each service, after the package that brings it (slurm-wlm brings the
+# packages slurmctld and slurmd).
+engine_services=()
+for pair in openssh-server:ssh munge:munge slurmctld:slurmctld slurmd:slurmd; do
+  installed "${pair%%:*}" || engine_services+=("${pair#*:}")
 done
 if ((${#new_engines[@]})); then
   policy=/usr/sbin/policy-rc.d
@@ -215,7 +221,7 @@ if ((${#new_engines[@]})); then
     trap '[[ -z $placed_policy ]] || "${sudo_cmd[@]}" rm -f "$placed_policy"' EXIT
   fi
   install_missing -- "${new_engines[@]}"
-  for service in "${engine_services[@]}"; do
+  for service in ${engine_services[@]+"${engine_services[@]}"}; do
     if command -v systemctl >/dev/null; then
       "${sudo_cmd[@]}" systemctl disable --quiet "$service" 2>/dev/null || true
     fi
@@ -227,5 +233,5 @@ if ((${#new_engines[@]})); then
     "${sudo_cmd[@]}" rm -f "$placed_policy"
     placed_policy=""
   fi
-  echo "installed ${new_engines[*]}; their services (${engine_services[*]}) stay stopped and disabled: the tests start their own"
+  echo "installed ${new_engines[*]}; their services (${engine_services[*]:-none}) stay stopped and disabled: the tests start their own"
 fi
