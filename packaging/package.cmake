@@ -93,7 +93,7 @@ function(cn_compressed_file name source output)
 endfunction()
 
 # Manual pages, compressed. A page names the documentation installed beside
-# it (input-output.md.gz) by its path, which the install's prefix decides:
+# it (input-output.md.gz, many-inputs.md.gz) by its path, which the install's prefix decides:
 # each page is made when it is installed, with the package's
 # /usr/share/doc/consolenumbers read as this install's documentation
 # directory.
@@ -171,11 +171,15 @@ cn_compressed_file(changelog ${CN_PACKAGING_DIR}/changelog ${CN_PACKAGING_BINARY
 install(FILES ${CN_PACKAGING_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/changelog.gz)
 
-# The rules that all programs share, to which the manual pages point.
-cn_compressed_file(input_output_doc ${PROJECT_SOURCE_DIR}/docs/input-output.md
-                   ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz)
-install(FILES ${CN_PACKAGING_BINARY_DIR}/input-output.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/input-output.md.gz)
+# The documents the manual pages name by their paths: the rules that all
+# programs share, and the ways to spread many inputs over cores and machines.
+foreach(doc input-output many-inputs)
+  string(REPLACE "-" "_" doc_target ${doc}_doc)
+  cn_compressed_file(${doc_target} ${PROJECT_SOURCE_DIR}/docs/${doc}.md
+                     ${CN_PACKAGING_BINARY_DIR}/${doc}.md.gz)
+  install(FILES ${CN_PACKAGING_BINARY_DIR}/${doc}.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  cn_install_record_files(${CMAKE_INSTALL_DOCDIR}/${doc}.md.gz)
+endforeach()
 
 # lintian reads its overrides from the Debian package alone: only CPack's
 # install puts them in place.

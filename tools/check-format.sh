@@ -9,3 +9,7 @@ mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' | while read -r f; do [[
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 echo "format clean"
+# The layers of common/: no include points up, however it is spelled (every
+# build runs the same check).
+cmake -DROOT="$PWD" -P cmake/check-layers.cmake
+echo "layers clean"

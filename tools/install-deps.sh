@@ -45,6 +45,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 # The package test checks the Debian package with lintian; strace injects
 # failed writes into black-box runs.
 packages+=(lintian strace)
+# latticecross's pages tell an administrator how to see who holds its
+# directory (lslocks, fuser); a test holds that text against the tools.
+packages+=(util-linux psmisc)
 # docs/many-inputs.md's recipes, run as tests, use GNU parallel.
 packages+=(parallel)
 # The software extended reals (MPFR), natively and in the ports, and the

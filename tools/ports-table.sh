@@ -3,10 +3,10 @@
 # libraries tests emulator (explained in the table).
 ports_table=$(dirname "${BASH_SOURCE[0]}")/../cmake/ports.txt
 
-# The ports' names, in the table's order; with an argument, only those whose
-# `tests` column says it ("suite" or "programs").
+# The ports' names, in the table's order; with arguments, only those whose
+# `tests` column says one of them ("suite", "programs" or "ports").
 port_names() {
-  awk -v tests="${1:-}" '!/^#/ && NF && (tests == "" || $6 == tests) { print $1 }' "$ports_table"
+  awk -v tests=" $* " '!/^#/ && NF && (tests == "  " || index(tests, " " $6 " ")) { print $1 }' "$ports_table"
 }
 
 # One field of a port's row: package, triplet, processor, libraries or tests.

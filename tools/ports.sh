@@ -4,10 +4,12 @@
 # natively:
 #
 #   tools/ports.sh [PORT...]    default: the ports that tools/test.sh tests
-#                                by their programs only (cmake/ports.txt)
+#                                by their programs only, or leaves out
+#                                (cmake/ports.txt: "programs", "ports")
 #
-# tools/test.sh builds only the six programs of these ports and compares
-# them with the x86-64 build (tests/programs/differential.py); whole suites
+# tools/test.sh builds only the six programs of the first and compares them
+# with the x86-64 build (tests/programs/differential.py), and skips the
+# others (riscv64, whose GMP and MPFR are built from source); whole suites
 # under emulation take too long for it. Run this after a change to the
 # extended reals, the text conversions or anything else that a port could
 # compute otherwise. Each architecture's time is printed; a failing suite
@@ -20,7 +22,7 @@ source tools/ports-table.sh
 
 jobs=$(nproc)
 ports=("$@")
-((${#ports[@]})) || mapfile -t ports < <(port_names programs)
+((${#ports[@]})) || mapfile -t ports < <(port_names programs ports)
 for port in "${ports[@]}"; do
   port_field "$port" triplet >/dev/null || { echo "no such port in cmake/ports.txt: $port" >&2; exit 2; }
 done

@@ -8,9 +8,11 @@
 #      (tests/programs/each_differential.py);
 #   3. the ports of cmake/ports.txt, each natively or under its emulator as
 #      its build found: aarch64's tests, then the same inputs against the
-#      x86-64 build (tests/programs/differential.py); the others (i386,
-#      armhf, ppc64el, s390x, riscv64) the six programs only, each against
-#      the x86-64 build (tools/ports.sh runs their whole suites);
+#      x86-64 build (tests/programs/differential.py); i386, armhf, ppc64el
+#      and s390x the six programs only, each against the x86-64 build
+#      (tools/ports.sh runs their whole suites); riscv64, whose GMP and MPFR
+#      are built from source, not at all: the command says that it skipped
+#      it and that tools/ports.sh riscv64 runs its whole suite;
 #   4. the Windows build: its tests under wine (the zip included), then the
 #      same against the x86-64 build;
 #   5. the format gate and the static analysis (clang-tidy, cppcheck);
@@ -76,41 +78,20 @@ done
 # runs them. Ports whose libraries do not install beside the host's first
 # get their own GMP and MPFR (tools/port-libraries.sh).
 programs=(segcross latticecross_test_workdir gridfill trikind primesplit quadroots)
-# GMP and MPFR built from source take minutes, much of it in configure
-# scripts that keep one processor busy: such a build starts now, at a lower
-# priority, beside the ports before it, and its port's stage waits for it.
-declare -A library_builds=()
-for port in $(port_names programs); do
-  if [[ $(port_field "$port" libraries) == source ]]; then
-    # In a process group of its own, which a command that stops early ends.
-    setsid --wait nice -n 10 tools/port-libraries.sh "$port" >"build/$port-libraries.log" 2>&1 &
-    library_builds[$port]=$!
-  fi
-done
-end_library_builds() {
-  local build
-  for build in "${library_builds[@]}"; do
-    kill -- "-$build" 2>/dev/null || true
-  done
-}
-trap end_library_builds EXIT
 for port in $(port_names programs); do
   stage_start "$port: the six programs against x86-64"
-  if [[ -n ${library_builds[$port]:-} ]]; then
-    status=0
-    wait "${library_builds[$port]}" || status=$?
-    cat "build/$port-libraries.log"
-    ((status == 0)) || { echo "$port: its GMP and MPFR did not build (exit $status)"; exit 1; }
-  else
-    prepare_port_libraries "$port"
-  fi
+  prepare_port_libraries "$port"
   cmake --preset "$port" >/dev/null
   cmake --build --preset "$port" -j "$jobs" --target "${programs[@]}"
   python3 tests/programs/differential.py build/release "build/$port" \
     --emulator "$(port_emulator "$port")" --count 200 --jobs "$jobs"
   stage_end
 done
-trap - EXIT
+# A port whose build alone costs minutes (riscv64's GMP and MPFR are built
+# from source) is left to tools/ports.sh, which says so here.
+for port in $(port_names ports); do
+  echo "== $port: skipped (its GMP and MPFR build from source for minutes); its whole suite: tools/ports.sh $port"
+done
 
 stage_start "windows under wine: build and test (the zip included)"
 cmake --preset windows >/dev/null

@@ -105,10 +105,13 @@ int publish(PrivateFile& file, const char* name);
 // Removes the private files for `name` that runs killed before publishing
 // left behind: every name of that form but a directory's (a planted link,
 // pipe or socket too; removing a name opens nothing). Only while no run can
-// be between createPrivate and publish. One call looks at no more than
-// kStraySweepEntries entries of the directory and removes no more than
-// kStraySweepRemovals names, so that what members plant there costs each
-// run a few milliseconds at most; later runs sweep what is left.
+// be between createPrivate and publish. Where the runs name their private
+// files with one first name (Linux), that name alone is looked at, unless
+// something that cannot be removed holds it: only then are the names of
+// the directory read. Reading them, one call looks at no more than
+// kStraySweepEntries entries and removes no more than kStraySweepRemovals
+// names, so that what members plant there costs each run a few
+// milliseconds at most; later runs sweep what is left.
 void removeStrayPrivateFiles(const char* name);
 inline constexpr int kStraySweepEntries = 4096;
 inline constexpr int kStraySweepRemovals = 64;
@@ -159,22 +162,34 @@ OpenResult openTurnLock();
 // 32 (file in use) when another process holds it, or the I/O code of a
 // failure. The lock lasts until the handle is closed or the process ends.
 int tryLock(Handle handle);
+// One attempt to lock it for this process alone that waits in line for the
+// process that holds it, for at most `milliseconds` (none when 0 or less):
+// 0, code 32 when the time ran out, or the I/O code of a failure.
+int lockWithin(Handle handle, int milliseconds);
+
 // A handle that this process inherited open on the same file as `lock`
 // through which that file's lock is held for one process alone (the turn of
 // the caller that started the run), or kNoHandle: also when the lock held
-// there is a shared one, or when the host cannot tell. It only looks: a run
-// never locks, unlocks or closes a handle that it did not open. Windows ties
-// a lock to the process that took it, so there it is always kNoHandle.
-Handle inheritedLockHolder(Handle lock);
+// there is a shared one, or when the host cannot tell. A failure to look
+// (no descriptor left to look with) is its I/O code: it tells nothing of
+// the lock. It only looks: a run never locks, unlocks or closes a handle
+// that it did not open. Windows ties a lock to the process that took it, so
+// there it is always kNoHandle.
+struct LockHolder {
+  Handle handle = kNoHandle;
+  int code = 0;  // 0, or the I/O code of a failure to look
+};
+LockHolder inheritedLockHolder(Handle lock);
+
 // Marks `lock` as the handle of a run at work on its file: a mark that any
 // number of handles can hold at once, and which lasts until the handle is
 // closed. Returns 0 or the I/O code. The runs that go inside one caller's
 // turn do not exclude each other by the lock; their marks tell them apart.
 int markRun(Handle lock);
-// Whether a handle other than `lock` holds a mark on its file; false where
-// the host cannot tell.
-bool otherRunMarked(Handle lock);
-
+// Whether a handle other than `lock` holds a mark on its file: 0 when none
+// does, code 32 when one does, or the I/O code of a failed query. Where the
+// host has no marks (Windows), 0.
+int otherRunMarked(Handle lock);
 void sleepMilliseconds(int milliseconds);
 // A clock that only goes forward, in milliseconds from an arbitrary start.
 long long monotonicMilliseconds();

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -126,9 +127,19 @@ std::uint64_t randomNumber() {
          static_cast<std::uint64_t>(::getpid()) << 40;
 }
 
-// `name` with the mark and a fresh random number; false when it does not fit.
-bool privateName(const char* name, char (&out)[sizeof PrivateFile::name]) {
-  return formatPrivateName(name, randomNumber(), out);
+// The number of the first name that a run tries for its private file. The
+// runs in a directory take turns, so one name serves them all, and the file
+// that a killed run left is found under it with one look, whatever the
+// directory holds or once held (reading a directory costs what it once
+// held: a file system does not shrink it when it is emptied). A run falls
+// back to random names only when something that it cannot remove holds
+// this one (a directory a member made there).
+constexpr std::uint64_t kFirstPrivateNumber = 0;
+
+// `name` with the mark and the number for the `attempt`-th try: the first
+// name, then fresh random numbers; false when it does not fit.
+bool privateName(const char* name, int attempt, char (&out)[sizeof PrivateFile::name]) {
+  return formatPrivateName(name, attempt == 0 ? kFirstPrivateNumber : randomNumber(), out);
 }
 
 // Gives an unnamed file the name `path` (which must not exist yet). The
@@ -236,7 +247,7 @@ bool lacksUnnamedFiles(int error) {
 // errno set. The exclusive create never takes a name over from anyone.
 int createUnderRandomName(const char* name, char (&out)[sizeof PrivateFile::name]) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (!privateName(name, out)) {
+    if (!privateName(name, attempt, out)) {
       errno = ENAMETOOLONG;
       return -1;
     }
@@ -297,7 +308,7 @@ int replaceName(PrivateFile& file, const char* name) {
   if (file.name[0] == '\0') {
     int error = EEXIST;
     for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
-      if (!privateName(name, file.name)) return ENAMETOOLONG;
+      if (!privateName(name, attempt, file.name)) return ENAMETOOLONG;
       error = linkUnnamed(handle, file.name);
     }
     if (error != 0) {
@@ -336,6 +347,12 @@ int publish(PrivateFile& file, const char* name) {
 }
 
 void removeStrayPrivateFiles(const char* name) {
+  // A killed run's file is under the first name, unless something else held
+  // that name: only then may there be private files under other names, and
+  // only then is the directory read.
+  char first[sizeof PrivateFile::name];
+  if (!formatPrivateName(name, kFirstPrivateNumber, first)) return;
+  if (::unlink(first) == 0 || errno == ENOENT) return;
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return;
   int removed = 0;
@@ -423,6 +440,62 @@ int tryLock(Handle handle) {
 
 namespace {
 
+void onTimeUp(int /*signal*/) {}
+
+// Makes `call`, a host call that waits, give up once `milliseconds` have
+// passed: a timer's signal interrupts it then (the handler is installed
+// without SA_RESTART). `call` returns 0 or the host error. The timer goes on
+// firing every millisecond after its first time, so a signal that came just
+// before the call began waiting is followed by another. Returns 0, code 32
+// when the time ran out, or the I/O code of the call's failure. The previous
+// handler and timer are put back.
+template <class Call>
+int waitWithin(int milliseconds, Call call) {
+  struct sigaction timeUp {};
+  struct sigaction previous {};
+  timeUp.sa_handler = onTimeUp;
+  (void)::sigemptyset(&timeUp.sa_mask);
+  if (::sigaction(SIGALRM, &timeUp, &previous) != 0) return ioCodeForError(errno);
+  itimerval timer{};
+  timer.it_value = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+  timer.it_interval = {0, 1000};
+  itimerval previousTimer{};
+  const long long deadline = monotonicMilliseconds() + milliseconds;
+  int code = 0;
+  if (::setitimer(ITIMER_REAL, &timer, &previousTimer) != 0) {
+    code = ioCodeForError(errno);
+  } else {
+    for (;;) {
+      const int error = call();
+      if (error == 0) break;
+      if (error != EINTR) {
+        code = ioCodeForError(error);
+        break;
+      }
+      if (monotonicMilliseconds() >= deadline) {
+        code = kFileInUse;
+        break;
+      }
+    }
+    (void)::setitimer(ITIMER_REAL, &previousTimer, nullptr);
+  }
+  (void)::sigaction(SIGALRM, &previous, nullptr);
+  return code;
+}
+
+}  // namespace
+
+int lockWithin(Handle handle, int milliseconds) {
+  if (milliseconds <= 0) return tryLock(handle);
+  // A blocked flock(2) waits in the kernel's line for the file and is woken
+  // when the holder lets go, where a run that tried again now and then
+  // could miss every gap between others' turns.
+  return waitWithin(milliseconds,
+                    [handle] { return ::flock(fd(handle), LOCK_EX) == 0 ? 0 : errno; });
+}
+
+namespace {
+
 // Whether `line`, one line of a handle's entry in /proc/self/fdinfo, is a
 // lock of flock(2) held for one process alone: "lock:", a number, "FLOCK",
 // how it is enforced, then "WRITE" ("READ" for a shared one).
@@ -442,20 +515,24 @@ bool isExclusiveFlockLine(const char* line) {
 }
 
 // Whether the open file behind `handle` holds a lock of flock(2) for one
-// process alone, as the host lists the locks of each open file; false when
-// the list cannot be read.
-bool holdsExclusiveFlock(int handle) {
+// process alone, as the host lists the locks of each open file, in `held`;
+// returns 0 or the host error of a failure to read the list.
+int readExclusiveFlock(int handle, bool& held) {
+  held = false;
   char path[64];
   (void)std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", handle);
   const int info = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (info < 0) return false;
-  bool held = false;
+  if (info < 0) return errno;
   char line[128];
   std::size_t length = 0;
   unsigned char chunk[512];
-  for (TransferResult got = readSome(info, chunk, sizeof chunk); !held && got.count > 0;
-       got = readSome(info, chunk, sizeof chunk)) {
-    for (std::size_t i = 0; i < got.count && !held; ++i) {
+  int error = 0;
+  while (!held) {
+    const ssize_t got = ::read(info, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got && !held; ++i) {
       if (chunk[i] != '\n') {
         // A longer line is none of the lock lines; its start is enough.
         if (length < sizeof line - 1) line[length++] = static_cast<char>(chunk[i]);
@@ -467,18 +544,26 @@ bool holdsExclusiveFlock(int handle) {
     }
   }
   ::close(info);
-  return held;
+  return held ? 0 : error;
 }
 
 }  // namespace
 
-Handle inheritedLockHolder(Handle lock) {
+LockHolder inheritedLockHolder(Handle lock) {
   struct stat locked {};
-  if (::fstat(fd(lock), &locked) != 0) return kNoHandle;
+  if (::fstat(fd(lock), &locked) != 0) return {kNoHandle, ioCodeForError(errno)};
   DIR* handles = ::opendir("/proc/self/fd");
-  if (handles == nullptr) return kNoHandle;
-  Handle found = kNoHandle;
-  while (const dirent* entry = ::readdir(handles)) {
+  // Without /proc the host cannot tell; any other failure (no descriptor
+  // left to look with) is reported, never taken for "no caller's turn".
+  if (handles == nullptr) return {kNoHandle, errno == ENOENT ? 0 : ioCodeForError(errno)};
+  LockHolder found;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(handles);
+    if (entry == nullptr) {
+      found.code = ioCodeForError(errno);
+      break;
+    }
     char* end = nullptr;
     const long number = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || number == lock || number == ::dirfd(handles))
@@ -486,9 +571,16 @@ Handle inheritedLockHolder(Handle lock) {
     // Every handle on the file is looked at: the caller may hold others on
     // it (opened before its lock, or for a path alone) that hold nothing.
     struct stat info {};
-    if (::fstat(static_cast<int>(number), &info) == 0 && info.st_dev == locked.st_dev &&
-        info.st_ino == locked.st_ino && holdsExclusiveFlock(static_cast<int>(number))) {
-      found = number;
+    if (::fstat(static_cast<int>(number), &info) != 0 || info.st_dev != locked.st_dev ||
+        info.st_ino != locked.st_ino)
+      continue;
+    bool held = false;
+    if (const int error = readExclusiveFlock(static_cast<int>(number), held); error != 0) {
+      found.code = ioCodeForError(error);
+      break;
+    }
+    if (held) {
+      found.handle = number;
       break;
     }
   }
@@ -522,11 +614,12 @@ int markRun(Handle lock) {
   }
 }
 
-bool otherRunMarked(Handle lock) {
+int otherRunMarked(Handle lock) {
   // A lock for one process alone would have to wait for any mark but this
   // handle's own.
   struct flock range = markRange(F_WRLCK);
-  return ::fcntl(fd(lock), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+  if (::fcntl(fd(lock), F_OFD_GETLK, &range) != 0) return ioCodeForError(errno);
+  return range.l_type == F_UNLCK ? 0 : kFileInUse;
 }
 
 void sleepMilliseconds(int milliseconds) {

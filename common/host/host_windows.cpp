@@ -414,10 +414,22 @@ int tryLock(Handle handle) {
   return held ? kFileInUse : ioCodeForError(static_cast<int>(error));
 }
 
+// LockFileEx on a handle opened for synchronous I/O waits without a time
+// limit; one that fails at once is tried again until the time is up.
+int lockWithin(Handle handle, int milliseconds) {
+  const ULONGLONG deadline =
+      GetTickCount64() + static_cast<ULONGLONG>(milliseconds > 0 ? milliseconds : 0);
+  for (;;) {
+    const int code = tryLock(handle);
+    if (code != kFileInUse || GetTickCount64() >= deadline) return code;
+    Sleep(5);
+  }
+}
+
 // A lock belongs to the handle and the process that took it: a child cannot
 // go inside its caller's lock through an inherited handle.
-Handle inheritedLockHolder(Handle /*lock*/) {
-  return kNoHandle;
+LockHolder inheritedLockHolder(Handle /*lock*/) {
+  return {};
 }
 
 // Every run holds the lock itself, which excludes every other run: there
@@ -426,8 +438,8 @@ int markRun(Handle /*lock*/) {
   return 0;
 }
 
-bool otherRunMarked(Handle /*lock*/) {
-  return false;
+int otherRunMarked(Handle /*lock*/) {
+  return 0;
 }
 
 void sleepMilliseconds(int milliseconds) {

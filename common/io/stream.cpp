@@ -345,7 +345,11 @@ void openWrite(TextStream& stream) {
       return;
     }
   }
-  const host::DeviceKind device = host::deviceKind(handle);
+  // A private file is a disk file that this run made: nothing to ask, and
+  // no failure to ask after the old answer's name was given up.
+  const host::DeviceKind device = isNamed(stream) && isUnderSharedRule(stream)
+                                      ? host::DeviceKind::other
+                                      : host::deviceKind(handle);
   if (device == host::DeviceKind::unknown) {
     if (isNamed(stream)) (void)host::closeHandle(handle);
     stream.writeFailed = true;

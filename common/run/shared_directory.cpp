@@ -12,50 +12,56 @@ namespace {
 // The lock handle that this run opened, and holds its turn or its mark by.
 host::Handle turn = host::kNoHandle;
 
-// How often a waiting run looks whether the directory is free again.
-constexpr int kPollMilliseconds = 5;
+// How often a run that holds the lock looks whether a run left inside an
+// earlier caller's turn has ended.
+constexpr int kMarkPollMilliseconds = 5;
 
-// Whether the wait that began at `start` has run out.
-bool waitedTooLong(long long start) {
-  return host::monotonicMilliseconds() - start >= kTurnWaitMilliseconds;
+// The time left of a wait that ends at `deadline`.
+int millisecondsUntil(long long deadline) {
+  const long long left = deadline - host::monotonicMilliseconds();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 // A run inside its caller's turn: the caller's other runs are not kept out
-// by the lock, so a run that finds one of them at work there ends at once.
-// None of them waits for another: two that started together could each
-// wait for the other until both gave up.
+// by the lock, so a run that finds one of them at work there ends at once
+// (a run of the same turn, or one left over from a turn that its caller let
+// go of early). None of them waits for another: two that started together
+// could each wait for the other until both gave up.
 int runInsideCallersTurn(host::Handle lock) {
   const int code = host::markRun(lock);
-  if (code != 0) return code;
-  return host::otherRunMarked(lock) ? kFileInUse : 0;
+  return code != 0 ? code : host::otherRunMarked(lock);
 }
 
-// Locks `lock` for this run, waiting at most kTurnWaitMilliseconds for the
-// run that holds it; returns 0 or the I/O code (32 when the wait runs out).
-// The lock is held by the caller itself when it started the run inside its
-// turn: then the run goes inside that turn. Only a lock that the caller
-// holds for itself alone is a turn; the run looks at the caller's handles
-// only once the directory has been found held, and never locks through
-// them.
+// Locks `lock` for this run, waiting in line at most kTurnWaitMilliseconds
+// for the runs before it; returns 0 or the I/O code (32 when the wait runs
+// out). The lock is held by the caller itself when it started the run
+// inside its turn: then the run goes inside that turn. Only a lock that the
+// caller holds for itself alone is a turn; the run looks at the caller's
+// handles only once the directory has been found held, and never locks
+// through them. A failure to look or to lock ends the run with its code:
+// none is taken for a free directory.
 int waitForTurn(host::Handle lock) {
-  const long long start = host::monotonicMilliseconds();
+  const long long deadline = host::monotonicMilliseconds() + kTurnWaitMilliseconds;
   int code = host::tryLock(lock);
-  if (code == kFileInUse && host::inheritedLockHolder(lock) != host::kNoHandle)
-    return runInsideCallersTurn(lock);
-  while (code == kFileInUse) {
-    if (waitedTooLong(start)) return kFileInUse;
-    host::sleepMilliseconds(kPollMilliseconds);
-    code = host::tryLock(lock);
+  if (code == kFileInUse) {
+    const host::LockHolder caller = host::inheritedLockHolder(lock);
+    if (caller.code != 0) return caller.code;
+    if (caller.handle != host::kNoHandle) return runInsideCallersTurn(lock);
+    code = host::lockWithin(lock, millisecondsUntil(deadline));
   }
   if (code != 0) return code;
   // A run that a caller started inside its turn may still be at work, its
   // caller gone: it is waited for within the same bound. No new one comes
   // in meanwhile: while this run holds the lock no caller holds a turn, and
   // a run that found one just before ends at once on this run's mark.
+  // Marks can be looked at but not waited for in line (the directory is
+  // open for reading only), so the run looks again every few milliseconds;
+  // no other run can take its place meanwhile.
   code = host::markRun(lock);
-  while (code == 0 && host::otherRunMarked(lock)) {
-    if (waitedTooLong(start)) return kFileInUse;
-    host::sleepMilliseconds(kPollMilliseconds);
+  if (code == 0) code = host::otherRunMarked(lock);
+  while (code == kFileInUse && millisecondsUntil(deadline) > 0) {
+    host::sleepMilliseconds(kMarkPollMilliseconds);
+    code = host::otherRunMarked(lock);
   }
   return code;
 }

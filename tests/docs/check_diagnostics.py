@@ -27,15 +27,17 @@ row for the other system errors); `<program>` in README stands for each
 program that the row names.
 """
 import argparse
+import fcntl
 import os
 import re
+import signal
 import socket
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
 import blackbox  # noqa: E402
 from blackbox import Case, Pattern, exception_report, runtime_error  # noqa: E402
-from concurrent_runs import hold_directory  # noqa: E402
+from concurrent_runs import HELD_PAST_THE_WAIT, hold_directory, shared_directory_constant  # noqa: E402
 
 ROOT = os.geteuid() == 0
 NOBODY = (65534, 65534)
@@ -75,6 +77,8 @@ def link_loop(name):
 def in_workdir(workdir, *setups):
     """Empties latticecross's working directory, then prepares it."""
     def setup(_started_in):
+        while LEASES:
+            os.close(LEASES.pop())
         os.makedirs(workdir, exist_ok=True)
         for entry in os.listdir(workdir):
             os.unlink(os.path.join(workdir, entry))
@@ -88,6 +92,19 @@ def holding_directory(workdir, seconds):
     def setup(_started_in):
         hold_directory(workdir, seconds)
     return setup
+
+
+LEASES = []  # the descriptors through which a lease on input.txt is held, until the next case
+
+
+def input_leased(directory):
+    """The owner of input.txt holds a write lease on it (fcntl(2)
+    F_SETLEASE): another process's open for reading would wait for the
+    holder to let go, so the run's open, which waits on nothing, fails."""
+    signal.signal(signal.SIGIO, signal.SIG_IGN)  # the lease holder's notice of the run's open
+    handle = os.open(os.path.join(directory, "input.txt"), os.O_RDONLY)
+    fcntl.fcntl(handle, fcntl.F_SETLEASE, fcntl.F_WRLCK)
+    LEASES.append(handle)
 
 
 def few_files(count):
@@ -168,14 +185,16 @@ def provocations(workdir, absent_workdir):
         lattice("File access denied.", "input.txt a link",
                 lambda d: os.symlink("/dev/null", os.path.join(d, "input.txt")))
         lattice("File access denied.", "input.txt over 1 MiB",
-                write("input.txt", b"0 " * (1 << 19) + b"1"))
+                # One byte more than the bound on what a run reads there.
+                write("input.txt", b"0" * shared_directory_constant("kSharedInputLimit") + b"1"))
         lattice("Invalid numeric input.", "a sign before hexadecimal",
                 write("input.txt", b"0 0 -$10 4 0 4 4 0\n"))
-        lattice("I/O error 32.", "directory held over 3 s", numbers, holding_directory(workdir, 6))
+        lattice("I/O error 32.", "directory held over 3 s", numbers, holding_directory(workdir, HELD_PAST_THE_WAIT))
         lattice("Disk full.", "ulimit -f", numbers, file_size_limit=0)
         # One more than the standard handles: the directory it holds (and
         # the C++ library a test build may load at start) fit, input.txt not.
         lattice("Too many open files.", "ulimit -n", numbers, wrapper=few_files(4))
+        lattice("I/O error 1011.", "input.txt under its owner's lease", numbers, input_leased)
     if absent_workdir:
         # A build for a directory that does not exist: the run goes on in the
         # directory it was started in.

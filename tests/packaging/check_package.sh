@@ -31,8 +31,23 @@ unexpected=$(grep -v -e '^#' -e '^$' -e '^consolenumbers: statically-linked-bina
 [[ -z $unexpected ]] || { echo "lintian overrides beyond static linking: $unexpected"; exit 1; }
 grep -q '^License: Expat$' "$work/root/usr/share/doc/consolenumbers/copyright"
 zcat "$work/root/usr/share/doc/consolenumbers/changelog.gz" | head -1 | grep -q "^consolenumbers ($version) "
-# The manual pages point to the rules that all programs share.
-zcat "$work/root/usr/share/doc/consolenumbers/input-output.md.gz" | head -1 | grep -q '^# '
+# The manual pages name the documents they point to by their paths, and each
+# is in the package (compressed, as Debian wants), the rules that all
+# programs share and the ways to run many inputs among them.
+for doc in input-output many-inputs; do
+  zcat "$work/root/usr/share/doc/consolenumbers/$doc.md.gz" | head -1 | grep -q '^# ' ||
+    { echo "the package holds no $doc.md.gz"; exit 1; }
+done
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  named=$(zcat "$page" | sed 's/\\-/-/g' | grep -o '/usr/share/doc/[^ ]*' | sort -u)
+  for doc in input-output many-inputs; do
+    grep -qx "/usr/share/doc/consolenumbers/$doc.md.gz" <<<"$named" ||
+      { echo "$(basename "$page") does not name $doc.md.gz by its path"; exit 1; }
+  done
+  for path in $named; do
+    [[ -f $work/root$path ]] || { echo "$(basename "$page") names $path, which the package does not hold"; exit 1; }
+  done
+done
 
 for program in "$@"; do
   exe=$work/root/usr/bin/$program

@@ -67,11 +67,21 @@ expected="Warning: replacing $prefix/bin/segcross, which this install did not pu
 [[ $warnings == "$expected" ]] ||
   { echo "cmake --install over another bin/segcross warned:"; echo "$warnings"; echo "expected:"; echo "$expected"; exit 1; }
 # The pages name the documentation where this install put it (in roff, a
-# hyphen-minus is \-).
-doc_path="${prefix//-/\\-}/share/doc/consolenumbers/input\\-output.md.gz"
+# hyphen-minus is \-), the rules and the ways to run many inputs among it,
+# and every path they name there is installed.
+for doc in input-output many-inputs; do
+  zcat "$prefix/share/doc/consolenumbers/$doc.md.gz" | head -1 | grep -q '^# ' ||
+    { echo "cmake --install put no $doc.md.gz in $prefix/share/doc/consolenumbers"; exit 1; }
+done
 for page in "$prefix"/share/man/man1/*.1.gz; do
-  zcat "$page" | grep -qF "$doc_path" || { echo "$page does not name $doc_path:"; zcat "$page" | grep -n share/doc; exit 1; }
+  for doc in input-output many-inputs; do
+    doc_path="${prefix//-/\\-}/share/doc/consolenumbers/${doc//-/\\-}.md.gz"
+    zcat "$page" | grep -qF "$doc_path" || { echo "$page does not name $doc_path:"; zcat "$page" | grep -n share/doc; exit 1; }
+  done
   if zcat "$page" | grep -n /usr/share/doc; then echo "$page names the package's documentation"; exit 1; fi
+  for path in $(zcat "$page" | sed 's/\\-/-/g' | grep -o "$prefix/share/doc/[^ ]*" | sort -u); do
+    [[ -f $path ]] || { echo "$page names $path, which the install did not put there"; exit 1; }
+  done
 done
 [[ ! -e $prefix/share/lintian ]] || { echo "cmake --install put lintian's overrides in $prefix"; exit 1; }
 record=$work/build/install_record.txt

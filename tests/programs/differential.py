@@ -185,6 +185,10 @@ def primesplit_inputs(rng, count):
     reports."""
     rows = [b"2147483647", b"2147395600", b"-2147483648", b"1", b"0", b"", b"$FFFFFFFF", b"0x1f",
             b"2147483648", b"abc", b"12 34", b"\x1a91"]
+    # Composites with no factor below 128 that pass the strong test to two of
+    # the three bases of --each's primality test (7 and 61; 2 and 7; 2 and
+    # 61, twice): a build that drops the third base answers them as prime.
+    rows += [b"79381", b"2269093", b"916327", b"2205967"]
     near_limit = [46337, 46349, 46327, 46309, 65521, 65519]
     while len(rows) < count:
         kind = len(rows) % 5

@@ -24,7 +24,8 @@ import sys
 import threading
 
 from blackbox import ABSENT, EMULATOR, STATUS_QUERIES, Case, Pattern, io_report
-from concurrent_runs import hold_directory
+from concurrent_runs import (HELD_PAST_THE_WAIT, HELD_WITHIN_THE_WAIT, hold_directory,
+                             shared_directory_constant)
 
 MODULE = "latticecross"
 MIN = b"-2147483648"
@@ -190,9 +191,9 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
              after=modes(workdir, {"output.txt": 0o664})),
         # One run at a time: a run waits while another holds the directory,
         # and gives up with code 32 when it holds it too long.
-        Case("a run waits for the run before it", setup=holding_lock(workdir, prepare, 0.5),
+        Case("a run waits for the run before it", setup=holding_lock(workdir, prepare, HELD_WITHIN_THE_WAIT),
              expect_files={output: ANSWER}),
-        Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, 6),
+        Case("a run gives up on a directory held too long", setup=holding_lock(workdir, prepare, HELD_PAST_THE_WAIT),
              stdout=report(32), exit=1, expect_files={output: OLD_OUTPUT}),
         # Audit: a run that did not get its turn went on to open input.txt,
         # whose code replaced 32. It ends at once and opens nothing.
@@ -232,6 +233,27 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
         # was reported as a file in use.
         publish_fails("the check of the published answer fails",
                       traced(STATUS_QUERIES, "error=EIO", "-P", "output.txt"), 1000 + errno.EIO),
+        # Audit: a failed lock call or query was taken for a free directory
+        # (the run went on and answered), and descriptors that ran out
+        # inside a caller's turn were reported as a busy directory after
+        # the whole wait. Each ends the run at once with its own report.
+        *[Case(name, wrapper=wrapper, setup=setup or prepare(ANSWER_INPUT, old_output=OLD_OUTPUT),
+               stdout=report(code), exit=1, expect_files={output: OLD_OUTPUT},
+               unsanitized_only="the sanitizer's run-time opens and calls of its own")
+          for name, wrapper, setup, code in [
+              ("the lock call fails", traced("flock", "error=EIO"), None, 1000 + errno.EIO),
+              ("the query for other runs fails", traced("fcntl", "error=EIO:when=2"), None,
+               1000 + errno.EIO),
+              ("the look at the caller's handles fails", traced("getdents64", "error=EIO:when=1"),
+               holding_lock(workdir, prepare, HELD_PAST_THE_WAIT), 1000 + errno.EIO),
+              *[("descriptors run out inside a caller's turn (ulimit -n %d)" % limit,
+                 ["flock", workdir, "sh", "-c", 'ulimit -n %d && exec "$@"' % limit, "sh"], None,
+                 4) for limit in (5, 6)]]],
+        # Audit: a run that looked for its turn now and then could lose it to
+        # others' turns taken back to back. It waits in the lock's line.
+        Case("plain runs among two members' back-to-back turns",
+             wrapper=[sys.executable, CONCURRENT_RUNS, "--looping", "2", "--runs", "20", workdir],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
         # Audit: a run of a member who holds the directory's turn itself
         # (flock(1) around the steps) waited for itself and gave up with 32.
         # It runs inside the caller's turn.
@@ -239,7 +261,7 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
              setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
         Case("a caller that holds no turn has the run wait its own",
              wrapper=["sh", "-c", 'exec 7<"$0"; exec "$@"', workdir],
-             setup=holding_lock(workdir, prepare, 6), stdout=report(32), exit=1,
+             setup=holding_lock(workdir, prepare, HELD_PAST_THE_WAIT), stdout=report(32), exit=1,
              expect_files={output: OLD_OUTPUT}),
     ] + callers_turn_cases(workdir, prepare) + sweep_cases(workdir, prepare) + (
         [publish_fails("no space for the unnamed answer file", [no_unnamed_files, "--full"], 101)]
@@ -349,15 +371,18 @@ def sweep_cases(workdir, prepare):
     output = os.path.join(workdir, "output.txt")
 
     def planting(count, make):
+        """`count` names of the random form, and a directory under the first
+        private name, which makes the runs use random names and sweep."""
         def setup(started_in):
             prepare(ANSWER_INPUT, old_output=OLD_OUTPUT)(started_in)
-            for number in range(count):
+            private_directory(STRAY)(workdir, None)
+            for number in range(1, count + 1):
                 make(os.path.join(workdir, "output.txt.~%016x" % number))
         return setup
 
     def swept_some(count):
         def check(_started_in):
-            left = len(private_files(workdir))
+            left = len(private_files(workdir)) - 1  # the directory stays
             assert left < count, "none of the %d planted names was swept" % count
         return check
 
@@ -396,9 +421,11 @@ def without_unnamed_files_cases(workdir, prepare, no_unnamed_files):
 
 
 # What a killed run's private file is called: the output's name, the mark
-# and 16 hexadecimal digits.
-STRAY = "output.txt.~0123456789abcdef"
-INPUT_LIMIT = 1024 * 1024  # the largest input read in the shared directory
+# and 16 hexadecimal digits, all 0 (the runs' first private name). A run
+# uses a random number there only while something it cannot remove holds
+# that name.
+STRAY = "output.txt.~0000000000000000"
+INPUT_LIMIT = shared_directory_constant("kSharedInputLimit")  # the largest input read there
 
 
 def private_files(workdir):
@@ -619,7 +646,7 @@ def busy(workdir, prepare, input_bytes=None, extra=None):
     input_path = os.path.join(workdir, "input.txt")
 
     def setup(started_in):
-        holding_lock(workdir, prepare, 6)(started_in)
+        holding_lock(workdir, prepare, HELD_PAST_THE_WAIT)(started_in)
         os.remove(input_path)
         if input_bytes is not None:
             with open(input_path, "wb") as handle:

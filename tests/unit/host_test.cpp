@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,14 +105,14 @@ TEST_F(HostFiles, OnlyAnInheritedHandleHoldingTheLockAloneIsTheCallersTurn) {
   ASSERT_GE(callers, 0);
   const text::host::OpenResult lock = text::host::openTurnLock();
   ASSERT_EQ(lock.code, 0);
-  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  EXPECT_EQ(inheritedLockHolder(lock.handle).handle, text::host::kNoHandle);
   ASSERT_EQ(flock(callers, LOCK_SH), 0);
-  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  EXPECT_EQ(inheritedLockHolder(lock.handle).handle, text::host::kNoHandle);
   ASSERT_EQ(flock(callers, LOCK_EX), 0);
-  EXPECT_EQ(inheritedLockHolder(lock.handle), callers);
+  EXPECT_EQ(inheritedLockHolder(lock.handle).handle, callers);
   // Looking took no lock: once the caller lets go, anyone may lock.
   ASSERT_EQ(flock(callers, LOCK_UN), 0);
-  EXPECT_EQ(inheritedLockHolder(lock.handle), text::host::kNoHandle);
+  EXPECT_EQ(inheritedLockHolder(lock.handle).handle, text::host::kNoHandle);
   EXPECT_EQ(text::host::tryLock(lock.handle), 0);
   EXPECT_EQ(text::host::closeHandle(lock.handle), 0);
   close(callers);
@@ -126,30 +127,77 @@ TEST_F(HostFiles, RunsSeeEachOthersMarksAndNotTheirOwn) {
   ASSERT_EQ(first.code, 0);
   ASSERT_EQ(second.code, 0);
   EXPECT_EQ(text::host::markRun(first.handle), 0);
-  EXPECT_FALSE(text::host::otherRunMarked(first.handle));
+  EXPECT_EQ(text::host::otherRunMarked(first.handle), 0);
   EXPECT_EQ(text::host::markRun(second.handle), 0);
-  EXPECT_TRUE(text::host::otherRunMarked(first.handle));
-  EXPECT_TRUE(text::host::otherRunMarked(second.handle));
+  EXPECT_EQ(text::host::otherRunMarked(first.handle), text::kFileInUse);
+  EXPECT_EQ(text::host::otherRunMarked(second.handle), text::kFileInUse);
   // A mark neither takes nor waits for the lock.
   EXPECT_EQ(text::host::tryLock(first.handle), 0);
   EXPECT_EQ(text::host::closeHandle(second.handle), 0);
-  EXPECT_FALSE(text::host::otherRunMarked(first.handle));
+  EXPECT_EQ(text::host::otherRunMarked(first.handle), 0);
   EXPECT_EQ(text::host::closeHandle(first.handle), 0);
 }
 
+// Audit: a run that looked for its turn every few milliseconds lost it to
+// turns taken back to back. A waiting run waits in the lock's own line: it
+// gets the lock the moment the holder lets go, and gives up at its time.
+TEST_F(HostFiles, AWaitForTheLockEndsWhenItIsFreeOrAtItsTime) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const text::host::OpenResult held = text::host::openTurnLock();
+  const text::host::OpenResult waiting = text::host::openTurnLock();
+  ASSERT_EQ(held.code, 0);
+  ASSERT_EQ(waiting.code, 0);
+  ASSERT_EQ(text::host::tryLock(held.handle), 0);
+  long long start = text::host::monotonicMilliseconds();
+  EXPECT_EQ(text::host::lockWithin(waiting.handle, 200), text::kFileInUse);
+  const long long waited = text::host::monotonicMilliseconds() - start;
+  EXPECT_GE(waited, 200);
+  EXPECT_LT(waited, 1000);
+  // The holder lets go 100 ms into a wait of 5 s.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    usleep(100000);
+    _exit(flock(static_cast<int>(held.handle), LOCK_UN) == 0 ? 0 : 1);
+  }
+  start = text::host::monotonicMilliseconds();
+  EXPECT_EQ(text::host::lockWithin(waiting.handle, 5000), 0);
+  EXPECT_LT(text::host::monotonicMilliseconds() - start, 2000);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text::host::closeHandle(waiting.handle), 0);
+  EXPECT_EQ(text::host::closeHandle(held.handle), 0);
+}
+
+// A killed run's file is under the runs' first private name: removed with
+// one look, and nothing else is read.
+TEST_F(HostFiles, TheFirstPrivateNameIsClearedWithoutASweep) {
+  ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
+  const std::string first = "output.txt.~0000000000000000";
+  const std::string other = "output.txt.~00000000000000a1";
+  ASSERT_EQ(close(open(first.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  ASSERT_EQ(close(open(other.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  text::host::removeStrayPrivateFiles("output.txt");
+  struct stat info {};
+  EXPECT_NE(lstat(first.c_str(), &info), 0);
+  EXPECT_EQ(lstat(other.c_str(), &info), 0);
+}
+
 // Audit: only regular files were swept, so planted pipes cost every run a
-// look at each of them for ever.
+// look at each of them for ever. A directory under the first name makes the
+// runs use random names, and every run sweeps.
 TEST_F(HostFiles, EveryStrayButADirectoryIsSwept) {
   ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
   const std::string prefix = "output.txt.~000000000000000";
-  ASSERT_EQ(close(open((prefix + "0").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+  ASSERT_EQ(mkdir((prefix + "0").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo((prefix + "1").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/etc/passwd", (prefix + "2").c_str()), 0);
   ASSERT_EQ(mkdir((prefix + "3").c_str(), 0755), 0);
   ASSERT_EQ(close(open("output.txt.~kept", O_CREAT | O_WRONLY, 0644)), 0);
   text::host::removeStrayPrivateFiles("output.txt");
   struct stat info {};
-  EXPECT_NE(lstat((prefix + "0").c_str(), &info), 0);
+  EXPECT_EQ(lstat((prefix + "0").c_str(), &info), 0);
   EXPECT_NE(lstat((prefix + "1").c_str(), &info), 0);
   EXPECT_NE(lstat((prefix + "2").c_str(), &info), 0);
   EXPECT_EQ(lstat((prefix + "3").c_str(), &info), 0);

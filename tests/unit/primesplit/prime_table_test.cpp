@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +73,15 @@ TEST_F(PrimeTable, SameFactorsAsTheLoop) {
                                 3 * 715827882,
                                 2 * 1073741789};
   for (const std::int32_t n : edges) EXPECT_EQ(byTable(n), byLoop(n)) << n;
+  // The largest odd multiple of each odd prime of the table: the largest
+  // quotient that the division by its inverse must still recognise.
+  const primesplit::TablePrime* table = primesplit::primeTable();
+  for (std::size_t i = 1; i < primesplit::kTablePrimes; ++i) {
+    const auto p = static_cast<std::int32_t>(table[i].prime);
+    std::int32_t n = INT_MAX / p * p;
+    if (n % 2 == 0) n -= p;
+    ASSERT_EQ(byTable(n), byLoop(n)) << n;
+  }
   for (std::int32_t n = -100; n < 300000; ++n) ASSERT_EQ(byTable(n), byLoop(n)) << n;
   std::mt19937 random(20261217);
   std::uniform_int_distribution<std::int32_t> any(2, INT_MAX);
@@ -92,6 +103,29 @@ TEST_F(PrimeTable, IsPrimeAgreesWithTrialDivision) {
   for (const std::uint32_t n :
        {2047u, 1373653u, 25326001u, 2147483647u, 2147483645u, 2147483643u, 46337u * 46337u})
     EXPECT_EQ(primesplit::isPrime(n), byTrial(n)) << n;
+}
+
+// The odd composites below 2^31 that pass the strong test to two of the
+// three bases, found by search (tools/strong_pseudoprimes.cpp): a test
+// without the third base calls each of them prime, and --each then answers,
+// for example, 916327=916327 where the division loop gives 916327=479*1913.
+struct StrongPseudoprime {
+  std::uint32_t n;
+  const char* bases;  // the bases it passes
+};
+constexpr StrongPseudoprime kStrongPseudoprimes[] = {
+#include "strong_pseudoprimes.inc"
+};
+
+TEST_F(PrimeTable, EveryBaseTellsTheCompositesThatPassTheOthers) {
+  std::set<std::string> pairs;
+  for (const auto& [n, bases] : kStrongPseudoprimes) {
+    pairs.insert(bases);
+    EXPECT_FALSE(primesplit::isPrime(n)) << n << " passes the bases " << bases;
+    EXPECT_EQ(byTable(static_cast<std::int32_t>(n)), byLoop(static_cast<std::int32_t>(n))) << n;
+  }
+  // Each base has composites that only it tells.
+  EXPECT_EQ(pairs, (std::set<std::string>{"2 7", "2 61", "7 61"}));
 }
 
 }  // namespace
