@@ -3,6 +3,7 @@
 factor, and --each's peak memory as the records grow.
 
 usage: bench/many_inputs.py BUILD_DIR [--records N] [--loop N] [--repeat R]
+                            [--one-machine N] [--engines N]
 
 Everything is measured in this one run, so the figures compare under the
 same load; the run prints the date, the load average, the cores, and the
@@ -20,6 +21,13 @@ machine.
   medians, and their ratio.
 - The peak resident memory of primesplit --each on 10^4, 10^5 and 10^6
   records.
+- With --one-machine N: docs/many-inputs.md's one-machine recipe (GNU
+  parallel, --pipepart -a FILE --block -1 -k) on the numbers 1 to N,
+  against one --each process and the other ways of cutting the file, R
+  alternating runs of each, medians.
+- With --engines N: the several-machines and Slurm recipes on N numbers,
+  on the engines the tests start (bench/recipes.sh: two sshd on loopback,
+  a single-node Slurm; root only), and a Slurm task's start cost.
 """
 import argparse
 import datetime
@@ -87,12 +95,65 @@ def latticecross_workdir(build):
         return re.search(r'"(/[^"]*)"', handle.read()).group(1)
 
 
+def one_machine(executable, count, repeat, scratch):
+    """The one-machine recipe against one --each process on `seq 1 COUNT`."""
+    if not shutil.which("parallel"):
+        print("one machine: needs GNU parallel")
+        return
+    path = os.path.join(scratch, "numbers.txt")
+    with open(path, "w") as handle:
+        subprocess.run(["seq", "1", str(count)], stdout=handle, check=True)
+    bin_dir = os.path.join(scratch, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    link = os.path.join(bin_dir, "primesplit")
+    if not os.path.exists(link):
+        os.symlink(executable, link)
+    command = "'primesplit --each || [ $? -eq 1 ]'"
+    ways = [
+        ("one --each process", "primesplit --each < numbers.txt"),
+        ("--pipepart -a FILE --block -1 -k (the recipe)",
+         "parallel --pipepart -a numbers.txt --block -1 -k " + command),
+        ("--pipepart -a FILE --block 10M -k",
+         "parallel --pipepart -a numbers.txt --block 10M -k " + command),
+        ("--pipe --block 10M -k", "parallel --pipe --block 10M -k " + command + " < numbers.txt"),
+    ]
+    environment = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+    # Wall time, and processor time (the command's and all it waited for):
+    # under load the wall time says what the machine gave, the processor
+    # time what the way costs.
+    times = {name: [] for name, _ in ways}
+    processor = {name: [] for name, _ in ways}
+    for _ in range(repeat):
+        for name, shell_command in ways:
+            start = time.perf_counter()
+            process = subprocess.Popen(["sh", "-c", shell_command + " > answers.txt"], cwd=scratch,
+                                       env=environment)
+            _, status, usage = os.wait4(process.pid, 0)
+            times[name].append(time.perf_counter() - start)
+            processor[name].append(usage.ru_utime + usage.ru_stime)
+            if status != 0:
+                raise SystemExit("one machine: %s failed (status %d)" % (name, status))
+    print("one machine, seq 1 %d, %d cores, medians of %d (load average %s):" % (
+        count, os.cpu_count(), repeat, " ".join(f"{v:.2f}" for v in os.getloadavg())))
+    print("  %-48s %9s %7s %13s" % ("", "wall", "ratio", "processor"))
+    single = statistics.median(times[ways[0][0]])
+    for name, _ in ways:
+        median = statistics.median(times[name])
+        print("  %-48s %7.2f s %6.2fx %11.2f s" % (name, median, single / median,
+                                                   statistics.median(processor[name])))
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--records", type=int, default=100000)
     parser.add_argument("--loop", type=int, default=1000)
     parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--one-machine", type=int, default=0)
+    parser.add_argument("--engines", type=int, default=0)
+    parser.add_argument("--only-recipes", action="store_true",
+                        help="skip the figures above the recipes'")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     executables = {program: os.path.join(build, program, program) for program in PROGRAMS}
@@ -104,6 +165,13 @@ def main():
         print("date %s, load average %s, %d cores" % (
             datetime.date.today().isoformat(), " ".join(f"{v:.2f}" for v in os.getloadavg()),
             os.cpu_count()))
+        if options.one_machine:
+            one_machine(executables["primesplit"], options.one_machine, options.repeat, scratch)
+        if options.engines:
+            subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "recipes.sh"),
+                            build, str(options.engines)], check=True)
+        if options.only_recipes:
+            return 0
         lines = b"x\n" * options.loop
         seconds, _ = timed(["sh", "-c", "while read -r line; do /bin/true; done"], lines)
         print("/bin/true once per input: %.0f inputs/s" % (options.loop / seconds))

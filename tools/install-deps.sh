@@ -193,3 +193,48 @@ fi
 if [[ -n $source_list ]]; then
   "${sudo_cmd[@]}" apt-get update -qq
 fi
+
+# The recipes' engines, which the tests start on loopback with their own
+# settings: sshd and rsync (the several-machines recipes) and a
+# single-node Slurm with munge. Installing them must not start the
+# machine's own services (an sshd on port 22, munged and Slurm's daemons),
+# nor leave them to start at boot: a policy-rc.d refuses every start while
+# they install (one the machine has already is kept as it is), and the
+# services of the packages installed here are disabled afterwards (a
+# service of a package the machine had is left as it is).
+engine_packages=(openssh-server rsync munge slurm-wlm)
+new_engines=()
+for package in "${engine_packages[@]}"; do
+  installed "$package" || new_engines+=("$package")
+done
+# Each service, after the package that brings it (slurm-wlm brings the
+# packages slurmctld and slurmd).
+engine_services=()
+for pair in openssh-server:ssh munge:munge slurmctld:slurmctld slurmd:slurmd; do
+  installed "${pair%%:*}" || engine_services+=("${pair#*:}")
+done
+if ((${#new_engines[@]})); then
+  policy=/usr/sbin/policy-rc.d
+  placed_policy=""
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\n# tools/install-deps.sh: no service starts while it installs\nexit 101\n' |
+      "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    placed_policy=$policy
+    trap '[[ -z $placed_policy ]] || "${sudo_cmd[@]}" rm -f "$placed_policy"' EXIT
+  fi
+  install_missing -- "${new_engines[@]}"
+  for service in ${engine_services[@]+"${engine_services[@]}"}; do
+    if command -v systemctl >/dev/null; then
+      "${sudo_cmd[@]}" systemctl disable --quiet "$service" 2>/dev/null || true
+    fi
+    if [[ -e /etc/init.d/$service ]]; then
+      "${sudo_cmd[@]}" update-rc.d "$service" disable >/dev/null 2>&1 || true
+    fi
+  done
+  if [[ -n $placed_policy ]]; then
+    "${sudo_cmd[@]}" rm -f "$placed_policy"
+    placed_policy=""
+  fi
+  echo "installed ${new_engines[*]}; their services (${engine_services[*]:-none}) stay stopped and disabled: the tests start their own"
+fi
