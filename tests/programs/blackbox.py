@@ -123,6 +123,7 @@ class Case:
     stdout_closed_pipe: bool = False                    # standard output a pipe nobody reads
     after: Optional[Callable[[str], None]] = None       # further checks of the directory
                                                         # afterwards (raise AssertionError)
+    timeout: float = 20                                 # seconds the run may take at most
 
 
 def show(data) -> str:
@@ -357,7 +358,7 @@ def run_program(command: list, case: Case, directory: str, stdout_target):
             shutil.copy2(executable, replacement)
             os.replace(replacement, executable)
         try:
-            stdout, stderr = process.communicate(given, timeout=20)
+            stdout, stderr = process.communicate(given, timeout=case.timeout)
         except subprocess.TimeoutExpired:
             process.kill()
             process.communicate()

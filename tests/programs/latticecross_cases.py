@@ -361,7 +361,10 @@ def callers_turn_cases(workdir, prepare):
         # a run that finds another of the turn's at work ends with 32.
         Case("ten runs at once inside one turn", wrapper=[
             "flock", workdir, sys.executable, CONCURRENT_RUNS, "--rounds", "20", "--members", "10",
-            "--busy-ok", workdir], after=lambda _d: assert_no_private_files(workdir), **answered),
+            "--busy-ok", workdir], after=lambda _d: assert_no_private_files(workdir),
+             # Two hundred starts: a sanitizer build's cost tens of milliseconds
+             # each, and more on a busy machine.
+             timeout=90, **answered),
     ]
 
 
