@@ -222,8 +222,6 @@ RecordRun runRecord(void (*body)(), std::size_t size) {
   const RecordRun run{.exitCode = exitCode,
                       .answerLength = memoryBytesWritten(standardOutput()),
                       .trail = standardInput().trail};
-  // Back on the standard handles, which the run's own reads and writes use.
-  resetStandardStreams();
   return run;
 }
 
@@ -319,19 +317,24 @@ int runEach(const ProgramTraits& traits, const EachRun& each, bool strict) {
   recordsIn.ended = false;
   recordsIn.ctrlZLineEnds =
       host::ctrlZLineEndsInput(host::standardHandle(host::StandardHandle::input));
+  int exitCode = kRunCutShort;
   try {
     // A standard output whose type cannot be told (closed) fails as a
     // single run's does, before anything is read.
     if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
         host::DeviceKind::unknown)
       reportFailedTransfer(kNotOpenForOutput);
-    return answerRecords(each.framing, each.body, strict) ? kSomeRecordsFailed
-                                                          : kEveryRecordAnswered;
+    exitCode =
+        answerRecords(each.framing, each.body, strict) ? kSomeRecordsFailed : kEveryRecordAnswered;
   } catch (const RunEnded&) {
     // A failed read or write: its report is out, and nothing more is.
     answersHeld = 0;
-    return kRunCutShort;
   }
+  // Between records the standard streams stay closed on the last record's
+  // buffers (each record's run binds its own); once the records are
+  // answered they are back on the standard handles.
+  resetStandardStreams();
+  return exitCode;
 }
 
 }  // namespace text
