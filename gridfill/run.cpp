@@ -25,14 +25,12 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"gridfill", kDescription};
 
-// The usual report; with --each an answer's lines are counted before them,
-// the -1 marker's one line included.
+// The usual report.
 constexpr text::ProgramTraits kTraits{
     .acceptsSignedHex = true,
     .form = text::ReportForm::exception,
     .layout = text::ReportLayout::crlf,
     .destination = text::ReportDestination::standardError,
-    .framing = text::AnswerFraming::countedLines,
 };
 
 // Not inlined, so that the report's location names the check in the run.
@@ -105,5 +103,8 @@ void completeOneMatrix() {
 }  // namespace
 
 int gridfill::programMain(int argc, const char* const argv[]) {
-  return text::runCommand(argc, argv, kAbout, kTraits, completeOneMatrix);
+  // With --each an answer's lines are counted before them, the -1 marker's
+  // one line included.
+  return text::runCommand(argc, argv, kAbout, kTraits, completeOneMatrix,
+                          {.framing = text::AnswerFraming::countedLines});
 }

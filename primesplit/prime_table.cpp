@@ -99,11 +99,8 @@ void buildPrimeTable() {
   built = true;
 }
 
-bool primeTableBuilt() {
-  return built;
-}
-
 const TablePrime* primeTable() {
+  assert(built);
   return table;
 }
 

@@ -25,7 +25,7 @@ struct TablePrime {
 inline constexpr std::size_t kTablePrimes = 4792;  // the primes below 46341
 
 void buildPrimeTable();
-bool primeTableBuilt();
+// The table, which must have been built.
 const TablePrime* primeTable();
 
 // Whether an odd n > 61 below 2^31 is prime: the strong probable-prime test

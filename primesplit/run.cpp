@@ -17,39 +17,58 @@ constexpr std::string_view kDescription[] = {
 };
 constexpr text::ProgramAbout kAbout{"primesplit", kDescription};
 
-void factorizeOneNumber() {
-  text::TextStream& in = text::standardInput();
-  text::TextStream& out = text::standardOutput();
-
+// The steps of a run up to its factors: reads the number and writes it and
+// "=". Not inlined, nor is FactorWriter::write: a single run and the records
+// of --each take the same steps whichever loop finds the factors, and a
+// report names the same one for both.
+__attribute__((noinline)) std::int32_t readAndWriteNumber(text::TextStream& in,
+                                                          text::TextStream& out) {
   const std::int32_t n = text::readInteger(in);
   text::ioCheck();
 
   text::write(out, n, '=');
   text::ioCheck();
+  return n;
+}
 
-  // Each factor is written as soon as the division loop finds it, joined to
-  // the one before by '*'.
-  bool first = true;
-  const auto writeFactor = [&](std::int32_t factor) {
-    if (!first) {
-      text::write(out, '*');
+// Writes the factors joined by '*', each as soon as the loop finds it.
+class FactorWriter {
+ public:
+  explicit FactorWriter(text::TextStream& out) : out_(out) {}
+  __attribute__((noinline)) void write(std::int32_t factor) {
+    if (!first_) {
+      text::write(out_, '*');
       text::ioCheck();
     }
-    first = false;
-    text::write(out, factor);
+    first_ = false;
+    text::write(out_, factor);
     text::ioCheck();
-  };
-  // With --each the table of primes finds the same factors faster.
-  if (primesplit::primeTableBuilt()) {
-    primesplit::forEachPrimeFactorByTable(n, writeFactor);
-  } else {
-    primesplit::forEachPrimeFactor(n, writeFactor);
   }
+
+ private:
+  text::TextStream& out_;
+  bool first_ = true;
+};
+
+void factorizeOneNumber() {
+  text::TextStream& out = text::standardOutput();
+  const std::int32_t n = readAndWriteNumber(text::standardInput(), out);
+  FactorWriter writer(out);
+  primesplit::forEachPrimeFactor(n, [&](std::int32_t factor) { writer.write(factor); });
+}
+
+// The same steps for --each: the same factors, faster, from the table that
+// --each builds before its first record.
+void factorizeByTable() {
+  text::TextStream& out = text::standardOutput();
+  const std::int32_t n = readAndWriteNumber(text::standardInput(), out);
+  FactorWriter writer(out);
+  primesplit::forEachPrimeFactorByTable(n, [&](std::int32_t factor) { writer.write(factor); });
 }
 
 }  // namespace
 
 int primesplit::programMain(int argc, const char* const argv[]) {
   return text::runCommand(argc, argv, kAbout, text::kExceptionToStdErr, factorizeOneNumber,
-                          {.prepare = primesplit::buildPrimeTable});
+                          {.body = factorizeByTable, .prepare = primesplit::buildPrimeTable});
 }

@@ -30,8 +30,6 @@ constexpr text::ProgramTraits kTraits{
     .form = text::ReportForm::runtimeError,
     .layout = text::ReportLayout::crlf,
     .destination = text::ReportDestination::standardOutput,
-    // With --each an answer is its one line, without the empty one before.
-    .framing = text::AnswerFraming::lineAfterEmptyLine,
 };
 
 // A root is written with no width and two decimals.
@@ -76,5 +74,7 @@ void solveOneEquation() {
 }  // namespace
 
 int quadroots::programMain(int argc, const char* const argv[]) {
-  return text::runCommand(argc, argv, kAbout, kTraits, solveOneEquation);
+  // With --each an answer is its one line, without the empty one before.
+  return text::runCommand(argc, argv, kAbout, kTraits, solveOneEquation,
+                          {.framing = text::AnswerFraming::lineAfterEmptyLine});
 }

@@ -26,10 +26,11 @@ namespace text {
 // stream that is not open is flushed or closed, 104 for a read from a stream
 // not open for input, 105 for a write to a stream not open for output (or an
 // output handle whose type the host cannot tell), 106 for a token that does
-// not convert, 107 for an input line of --each longer than the bound of one
-// record (each.h), 108 for a record of --each --strict that holds more or
-// fewer numbers than its run read. 32 is also a run's own: its output file is its input file, or
-// another run holds the shared directory for too long.
+// not convert. 107 and 108 are set by the run layer, not the streams: 107
+// for an input line longer than the longest that is read, 108 for an input
+// that holds more or fewer numbers than were read from it. 32 is also a
+// run's own: its output file is its input file, or another run holds the
+// shared directory for too long.
 #define TEXT_IO_CODE_CONSTANT(name, code, ...) inline constexpr int k##name = code;
 TEXT_IO_CODES(TEXT_IO_CODE_CONSTANT)
 #undef TEXT_IO_CODE_CONSTANT

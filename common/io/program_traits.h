@@ -17,19 +17,11 @@ enum class ReportLayout {
 
 enum class ReportDestination { standardError, standardOutput };
 
-// How --each frames the answer to one record (each.h).
-enum class AnswerFraming {
-  line,                // one line; a missing line end is added
-  lineAfterEmptyLine,  // an empty line, then one line: the empty line is left out
-  countedLines,        // any number of lines, after a line "#<count>"
-};
-
 struct ProgramTraits {
   bool acceptsSignedHex;  // may a sign stand before "$1F", "0x1f", ...?
   ReportForm form;
   ReportLayout layout;
   ReportDestination destination;
-  AnswerFraming framing = AnswerFraming::line;
 };
 
 // The usual setting: exception report on standard error, CR LF layout.

@@ -48,7 +48,7 @@ void append(char* out, std::size_t capacity, std::size_t& length, const char* te
   out[length] = '\0';
 }
 
-CapturedReport* capturedReport = nullptr;
+ReportSink reportSink = nullptr;
 
 [[noreturn]] void endWithReport(const char* className, const char* message, int runtimeErrorNumber,
                                 std::uint32_t location) {
@@ -66,9 +66,8 @@ CapturedReport* capturedReport = nullptr;
     exitCode = runtimeErrorNumber & 0xFF;
     length = formatRuntimeErrorReport(text, sizeof text, exitCode, location);
   }
-  if (capturedReport != nullptr) {
-    std::memcpy(capturedReport->text, text, length);
-    capturedReport->length = length;
+  if (reportSink != nullptr) {
+    reportSink(text, length);
   } else {
     (void)host::writeUnbuffered(traits.destination == ReportDestination::standardError
                                     ? host::StandardHandle::error
@@ -80,8 +79,8 @@ CapturedReport* capturedReport = nullptr;
 
 }  // namespace
 
-void captureReports(CapturedReport* capture) {
-  capturedReport = capture;
+void setReportSink(ReportSink sink) {
+  reportSink = sink;
 }
 
 std::uint32_t codeLocation(const void* returnAddress) {

@@ -21,14 +21,11 @@ struct RunEnded {
 // The longest report text, in any form and layout.
 inline constexpr std::size_t kReportCapacity = 512;
 
-// A report kept instead of written to its destination: with --each, a
-// failed record's report is part of its answer (each.h).
-struct CapturedReport {
-  char text[kReportCapacity];
-  std::size_t length;
-};
-// From now on reports go to `capture` (null: to their destination again).
-void captureReports(CapturedReport* capture);
+// Where a report's text goes instead of the program's report destination:
+// the whole text (at most kReportCapacity bytes), once, before the run ends.
+using ReportSink = void (*)(const char* text, std::size_t length);
+// From now on reports go to `sink` (null: to their destination again).
+void setReportSink(ReportSink sink);
 
 // A code location in the report's 8-digit form: the offset of a return address
 // from the start of the executable image, stable from run to run.

@@ -13,17 +13,6 @@ namespace {
 TextStream inputStream;
 TextStream outputStream;
 
-// The record and answer of the run of one record of --each, while there is
-// one: they take the place of the standard streams' handles and files.
-struct RecordStreams {
-  bool active = false;
-  const unsigned char* input = nullptr;
-  std::size_t size = 0;
-  std::size_t taken = 0;  // bytes handed to the input stream so far
-  AnswerSink* sink = nullptr;
-};
-RecordStreams record;
-
 bool isStandardInput(const TextStream& stream) {
   return &stream == &inputStream;
 }
@@ -33,6 +22,7 @@ bool isStandardOutput(const TextStream& stream) {
 
 void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.mode = StreamMode::closed;
+  stream.medium = Medium::handle;
   stream.name[0] = '\0';
   stream.standardHandle = host::standardHandle(standard);
   stream.handle = host::kNoHandle;
@@ -45,6 +35,7 @@ void resetStream(TextStream& stream, host::StandardHandle standard) {
   stream.emptyPending = false;
   stream.writeFailed = false;
   stream.privateFile = {};
+  stream.memory = {};
   stream.trail = {};
 }
 
@@ -66,29 +57,31 @@ bool byteReady(TextStream& stream) {
 }
 
 bool isNamed(const TextStream& stream) {
-  return stream.name[0] != '\0';
+  return stream.medium == Medium::file;
 }
 
-// Whether the stream stands for a record or its answer (useRecordStreams).
-bool isRecordStream(const TextStream& stream) {
-  return record.active && (isStandardInput(stream) || isStandardOutput(stream));
+bool inMemory(const TextStream& stream) {
+  return stream.medium == Medium::memory;
 }
 
-host::TransferResult refillFromRecord(TextStream& stream) {
-  const std::size_t left = record.size - record.taken;
+// A buffer bound for output holds no input: it reads as an empty one.
+host::TransferResult readMemory(TextStream& stream) {
+  MemoryMedium& memory = stream.memory;
+  const std::size_t left = memory.input != nullptr ? memory.size - memory.used : 0;
   const std::size_t count = left < kStreamBufferSize ? left : kStreamBufferSize;
-  std::memcpy(stream.buffer, record.input + record.taken, count);
-  record.taken += count;
+  if (count > 0) std::memcpy(stream.buffer, memory.input + memory.used, count);
+  memory.used += count;
   return {count, 0};
 }
 
-// Adds the buffered bytes to the record's answer; past its capacity the
-// write fails as on a full disk.
-host::TransferResult collectAnswer(const TextStream& stream) {
-  AnswerSink& sink = *record.sink;
-  if (stream.position > sink.capacity - sink.length) return {0, kDiskFull};
-  std::memcpy(sink.data + sink.length, stream.buffer, stream.position);
-  sink.length += stream.position;
+// Past the buffer's end the write fails as on a full disk; a buffer bound
+// for input has no room at all.
+host::TransferResult writeMemory(TextStream& stream) {
+  MemoryMedium& memory = stream.memory;
+  if (memory.output == nullptr || stream.position > memory.size - memory.used)
+    return {0, kDiskFull};
+  std::memcpy(memory.output + memory.used, stream.buffer, stream.position);
+  memory.used += stream.position;
   return {stream.position, 0};
 }
 
@@ -112,8 +105,14 @@ host::TransferResult readAhead(TextStream& stream) {
 }
 
 host::TransferResult refill(TextStream& stream) {
-  if (isRecordStream(stream)) return refillFromRecord(stream);
-  if (!isNamed(stream)) return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+  switch (stream.medium) {
+    case Medium::handle:
+      return host::readSome(stream.handle, stream.buffer, kStreamBufferSize);
+    case Medium::memory:
+      return readMemory(stream);
+    case Medium::file:
+      break;
+  }
   ReadAhead& ahead = stream.ahead;
   assert(ahead.position <= ahead.end && ahead.end <= kReadAheadSize);
   if (ahead.position == ahead.end) {
@@ -163,8 +162,8 @@ void writeOutBuffer(TextStream& stream) {
     return;
   }
   const host::TransferResult result =
-      isRecordStream(stream) ? collectAnswer(stream)
-                             : host::writeAll(stream.handle, stream.buffer, stream.position);
+      inMemory(stream) ? writeMemory(stream)
+                       : host::writeAll(stream.handle, stream.buffer, stream.position);
   stream.position = 0;
   if (result.code != 0) {
     stream.writeFailed = true;
@@ -255,16 +254,23 @@ void setFileRule(host::FileRule rule, long long inputLimit) {
   outputStream.rule = rule;
 }
 
-void useRecordStreams(const unsigned char* input, std::size_t size, AnswerSink& sink) {
-  record = {.active = true, .input = input, .size = size, .taken = 0, .sink = &sink};
+void bindMemoryInput(TextStream& stream, const unsigned char* input, std::size_t size) {
+  stream.medium = Medium::memory;
+  stream.memory = {.input = input, .output = nullptr, .size = size, .used = 0};
 }
 
-void endRecordStreams() {
-  record = {};
+void bindMemoryOutput(TextStream& stream, unsigned char* output, std::size_t capacity) {
+  stream.medium = Medium::memory;
+  stream.memory = {.input = nullptr, .output = output, .size = capacity, .used = 0};
+}
+
+std::size_t memoryBytesWritten(const TextStream& stream) {
+  return stream.memory.used;
 }
 
 void bind(TextStream& stream, const char* name) {
   const std::size_t length = std::strlen(name);
+  if (!inMemory(stream)) stream.medium = length > 0 ? Medium::file : Medium::handle;
   if (length >= sizeof stream.name) {
     // No host accepts a path this long; the open will fail as it would there.
     std::memset(stream.name, 'x', sizeof stream.name - 1);
@@ -277,8 +283,10 @@ void bind(TextStream& stream, const char* name) {
 void openRead(TextStream& stream) {
   closeIfOpen(stream);
   host::Handle handle = stream.standardHandle;
-  if (isRecordStream(stream)) {
+  if (inMemory(stream)) {
+    // Read again from the start, as a file is.
     handle = host::kNoHandle;
+    stream.memory.used = 0;
   } else if (isNamed(stream)) {
     const TextStream* other = counterpart(stream);
     const host::Handle writing =
@@ -321,7 +329,9 @@ void openRead(TextStream& stream) {
 
 void openWrite(TextStream& stream) {
   closeIfOpen(stream);
-  if (isRecordStream(stream)) {
+  if (inMemory(stream)) {
+    // Written again from the start, as a file is emptied.
+    stream.memory.used = 0;
     stream.handle = host::kNoHandle;
     stream.mode = StreamMode::output;
     stream.flushesEachStatement = false;
@@ -378,7 +388,7 @@ void close(TextStream& stream) {
     emptyIfPending(stream);
     writeOutBuffer(stream);
   }
-  if (isNamed(stream) && !isRecordStream(stream)) {
+  if (isNamed(stream)) {
     if (const int code = closeNamed(stream); code != 0) setIoError(code);
   }
   stream.handle = host::kNoHandle;

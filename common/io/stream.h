@@ -1,4 +1,5 @@
-// TextStream: a buffered byte stream over a standard handle or a named file.
+// TextStream: a buffered byte stream bound to a medium: a standard handle, a
+// named file or a buffer in memory.
 //
 // Every failure only sets the pending I/O code (pending_io.h). The standard
 // input and output streams open themselves on first use.
@@ -44,9 +45,30 @@ struct TokenTrail {
   bool endInsteadOfToken = false;  // a read found the end of the input, no token
 };
 
+// Where a stream's bytes come from or go to. The stream asks only at an
+// open, a refill, a write-out and a close, never per byte.
+enum class Medium {
+  handle,  // the process's standard handle
+  file,    // the file the stream's name names
+  memory,  // a buffer in memory (bindMemoryInput, bindMemoryOutput)
+};
+
+// A buffer in memory as a stream's medium. Read: `input[0, size)` are the
+// bytes of the input, `used` of them handed out so far. Written: the bytes
+// go to `output[0, size)`, `used` of them filled; a write-out past `size`
+// fails as on a full disk. The buffer is the binder's and outlives the
+// binding; the stream only moves bytes.
+struct MemoryMedium {
+  const unsigned char* input = nullptr;
+  unsigned char* output = nullptr;
+  std::size_t size = 0;
+  std::size_t used = 0;
+};
+
 struct TextStream {
   StreamMode mode = StreamMode::closed;
-  char name[host::kPathCapacity] = {};  // empty: the process's standard handle
+  Medium medium = Medium::handle;
+  char name[host::kPathCapacity] = {};  // the file of Medium::file
   host::Handle standardHandle = host::kNoHandle;
   host::Handle handle = host::kNoHandle;
   // How far the name of a named file is trusted, and how much of a named
@@ -78,14 +100,16 @@ struct TextStream {
   // Under the shared directory rule: the file being written, which takes
   // the stream's name when the stream is closed.
   host::PrivateFile privateFile;
-  ReadAhead ahead;   // named input files only
-  TokenTrail trail;  // input only
+  ReadAhead ahead;      // named input files only
+  MemoryMedium memory;  // Medium::memory only
+  TokenTrail trail;     // input only
 };
 
 TextStream& standardInput();
 TextStream& standardOutput();
 
-// Puts both standard streams back into their state at program start.
+// Puts both standard streams back into their state at program start, bound
+// to their standard handles.
 void resetStandardStreams();
 
 // How both standard streams treat the names of their files from now on.
@@ -99,24 +123,20 @@ void resetStandardStreams();
 // is a failed read with that code: no more than the limit is ever read.
 void setFileRule(host::FileRule rule, long long inputLimit = kNoInputLimit);
 
-// --- the run of one record of --each (each.h) ---
+// Binds a closed stream to a buffer in memory: from its next open it reads
+// `input[0, size)` from their start, or writes into `output[0, capacity)`
+// from its start. A standard stream stays bound until resetStandardStreams(),
+// and a name bound to it meanwhile is kept but names nothing: steps that
+// name their files read and write the buffers, no file is opened, created,
+// emptied or replaced, and nothing reaches a standard handle.
+void bindMemoryInput(TextStream& stream, const unsigned char* input, std::size_t size);
+void bindMemoryOutput(TextStream& stream, unsigned char* output, std::size_t capacity);
+// The bytes written to a stream bound to memory so far (those written out
+// of its buffer: all of them once it is closed).
+std::size_t memoryBytesWritten(const TextStream& stream);
 
-// Where a record's run leaves its answer. Output beyond the capacity is a
-// failed write (disk full): no answer of the programs comes near it.
-struct AnswerSink {
-  unsigned char* data;
-  std::size_t capacity;
-  std::size_t length;
-};
-
-// Until endRecordStreams(), the standard input reads `record` instead of its
-// handle or file, and the standard output collects in `sink` instead of
-// writing out. A name bound to either stands for these: no file is opened,
-// created, emptied or replaced, and nothing reaches a standard handle.
-void useRecordStreams(const unsigned char* record, std::size_t size, AnswerSink& sink);
-void endRecordStreams();
-
-// Sets the file name of a closed stream; nothing is opened.
+// Sets the file name of a closed stream, which reads or writes that file from
+// its next open (an empty name: its standard handle); nothing is opened.
 void bind(TextStream& stream, const char* name);
 void openRead(TextStream& stream);
 void openWrite(TextStream& stream);

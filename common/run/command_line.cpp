@@ -218,8 +218,8 @@ int runCommand(int argc, const char* const argv[], const ProgramAbout& about,
     case CommandLineRequest::run:
       return runProgram(traits, body);
     case CommandLineRequest::each:
-      if (each.prepare != nullptr) each.prepare();
-      return runEach(traits, each.body != nullptr ? each.body : body, line.strict);
+      if (each.body == nullptr) each.body = body;
+      return runEach(traits, each, line.strict);
     case CommandLineRequest::refused:
       return refuse(line.refused, about);
     case CommandLineRequest::strictAlone:

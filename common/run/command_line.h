@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "each.h"
 #include "program_traits.h"
 
 namespace text {
@@ -23,14 +24,6 @@ namespace text {
 struct ProgramAbout {
   std::string_view name;
   std::span<const std::string_view> description;
-};
-
-// What a program runs for each record of --each: `body` for every record
-// (null: the program's own run), after `prepare` once (null: nothing). Only
-// --each ever calls them, so nothing they set up costs a single run.
-struct EachRun {
-  void (*body)() = nullptr;
-  void (*prepare)() = nullptr;
 };
 
 // The whole of a program's entry: --help or --version, wherever it stands,

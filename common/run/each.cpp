@@ -152,7 +152,30 @@ RecordKind readRecord(std::size_t& size) {
 
 // --- one record's run ---
 
+// A failed record's report, kept for its answer instead of written to the
+// program's report destination.
+struct CapturedReport {
+  char text[kReportCapacity];
+  std::size_t length;
+};
 CapturedReport report;
+
+void captureReport(const char* text, std::size_t length) {
+  if (length > sizeof report.text) length = sizeof report.text;
+  std::memcpy(report.text, text, length);
+  report.length = length;
+}
+
+// The bytes of the record being answered.
+std::size_t recordSize = 0;
+
+// The media of a record's run: the record in place of the standard input,
+// the answer's buffer in place of the standard output. Whatever file the
+// run names stands for these.
+void bindRecordMedia() {
+  bindMemoryInput(standardInput(), buffers->record, recordSize);
+  bindMemoryOutput(standardOutput(), buffers->answer, sizeof buffers->answer);
+}
 
 // The run of a record longer than the bound: its failure, reported where a
 // failed read is, in the program's form.
@@ -171,8 +194,7 @@ void refuseWrongCount() {
 // Whether the `size` bytes of `record` held exactly the numbers that its
 // run, just answered, read: none was missing, and only blanks follow the
 // last (a Ctrl-Z there is a byte the run left unread).
-bool heldExactlyItsNumbers(std::size_t size) {
-  const TokenTrail& trail = standardInput().trail;
+bool heldExactlyItsNumbers(const TokenTrail& trail, std::size_t size) {
   if (trail.endInsteadOfToken) return false;
   for (std::size_t at = trail.lastTokenEnd; at < size; ++at) {
     const unsigned char byte = buffers->record[at];
@@ -181,19 +203,26 @@ bool heldExactlyItsNumbers(std::size_t size) {
   return true;
 }
 
-// Runs `body` with `size` bytes of `record` as its input; returns its exit
-// code, the answer's length in `answerLength`, and on failure its report in
-// `report`.
-int runRecord(void (*body)(), std::size_t size, std::size_t& answerLength) {
-  AnswerSink sink{.data = buffers->answer, .capacity = sizeof buffers->answer, .length = 0};
+// What the run of one record leaves: its exit code, the length of its
+// answer, and how far its number reads got in the record.
+struct RecordRun {
+  int exitCode;
+  std::size_t answerLength;
+  TokenTrail trail;
+};
+
+// Runs `body` with `size` bytes of `record` as its input, its answer
+// collected in `answer`, and on failure its report in `report`.
+RecordRun runRecord(void (*body)(), std::size_t size) {
+  recordSize = size;
   report.length = 0;
-  useRecordStreams(buffers->record, size, sink);
-  captureReports(&report);
-  const int exitCode = runFramed(body);
-  captureReports(nullptr);
-  endRecordStreams();
-  answerLength = sink.length;
-  return exitCode;
+  setReportSink(captureReport);
+  const int exitCode = runFramed(body, bindRecordMedia);
+  setReportSink(nullptr);
+  const RecordRun run{.exitCode = exitCode,
+                      .answerLength = memoryBytesWritten(standardOutput()),
+                      .trail = standardInput().trail};
+  return run;
 }
 
 // --- the frame of each answer ---
@@ -251,17 +280,16 @@ bool answerRecords(AnswerFraming framing, void (*body)(), bool strict) {
   bool anyFailed = false;
   std::size_t size = 0;
   for (RecordKind kind = readRecord(size); kind != RecordKind::none; kind = readRecord(size)) {
-    std::size_t answerLength = 0;
-    int exitCode = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
-                             kind == RecordKind::tooLong ? 0 : size, answerLength);
+    RecordRun run = runRecord(kind == RecordKind::tooLong ? refuseLongRecord : body,
+                              kind == RecordKind::tooLong ? 0 : size);
     // Only an answered record is held to its count: a failed one keeps the
     // report of its run, as one run would give it.
-    if (strict && exitCode == 0 && !heldExactlyItsNumbers(size))
-      exitCode = runRecord(refuseWrongCount, 0, answerLength);
-    if (exitCode == 0) {
-      emitAnswer(framing, buffers->answer, answerLength);
+    if (strict && run.exitCode == 0 && !heldExactlyItsNumbers(run.trail, size))
+      run = runRecord(refuseWrongCount, 0);
+    if (run.exitCode == 0) {
+      emitAnswer(framing, buffers->answer, run.answerLength);
     } else {
-      emitFailure(exitCode, report);
+      emitFailure(run.exitCode, report);
       anyFailed = true;
     }
   }
@@ -271,7 +299,9 @@ bool answerRecords(AnswerFraming framing, void (*body)(), bool strict) {
 
 }  // namespace
 
-int runEach(const ProgramTraits& traits, void (*body)(), bool strict) {
+int runEach(const ProgramTraits& traits, const EachRun& each, bool strict) {
+  assert(each.body != nullptr);
+  if (each.prepare != nullptr) each.prepare();
   // A record's report is captured into its answer; the run's own report
   // (a failed read or write) must not go into the answers' stream, where it
   // would pass for an answer or be lost with a failed output.
@@ -287,18 +317,24 @@ int runEach(const ProgramTraits& traits, void (*body)(), bool strict) {
   recordsIn.ended = false;
   recordsIn.ctrlZLineEnds =
       host::ctrlZLineEndsInput(host::standardHandle(host::StandardHandle::input));
+  int exitCode = kRunCutShort;
   try {
     // A standard output whose type cannot be told (closed) fails as a
     // single run's does, before anything is read.
     if (host::deviceKind(host::standardHandle(host::StandardHandle::output)) ==
         host::DeviceKind::unknown)
       reportFailedTransfer(kNotOpenForOutput);
-    return answerRecords(traits.framing, body, strict) ? kSomeRecordsFailed : kEveryRecordAnswered;
+    exitCode =
+        answerRecords(each.framing, each.body, strict) ? kSomeRecordsFailed : kEveryRecordAnswered;
   } catch (const RunEnded&) {
     // A failed read or write: its report is out, and nothing more is.
     answersHeld = 0;
-    return kRunCutShort;
   }
+  // Between records the standard streams stay closed on the last record's
+  // buffers (each record's run binds its own); once the records are
+  // answered they are back on the standard handles.
+  resetStandardStreams();
+  return exitCode;
 }
 
 }  // namespace text

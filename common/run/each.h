@@ -53,16 +53,34 @@ namespace text {
 // kLongestAnswer, as has latticecross's input file, kSharedInputLimit.)
 inline constexpr std::size_t kLongestRecord = 1024 * 1024;
 
+// How the answer to one record is framed.
+enum class AnswerFraming {
+  line,                // one line; a missing line end is added
+  lineAfterEmptyLine,  // an empty line, then one line: the empty line is left out
+  countedLines,        // any number of lines, after a line "#<count>"
+};
+
+// What a program runs for --each: `body` for every record (null: the
+// program's own run), after `prepare` once (null: nothing), its answers
+// framed by `framing`. Only --each ever calls them, so nothing they set up
+// costs a single run.
+struct EachRun {
+  void (*body)() = nullptr;
+  void (*prepare)() = nullptr;
+  AnswerFraming framing = AnswerFraming::line;
+};
+
 // The exit codes of --each. kRunCutShort is the usage error's code too
 // (command_line.h): neither run answered every record.
 inline constexpr int kEveryRecordAnswered = 0;
 inline constexpr int kSomeRecordsFailed = 1;
 inline constexpr int kRunCutShort = 2;
 
-// Answers every record of standard input by a run of `body`; returns the
-// exit code. With `strict` (--strict), a record that its run answers but
-// that did not hold exactly the numbers the run read (one was missing, or
-// anything but blanks follows the last) fails alone, with I/O code 108.
-int runEach(const ProgramTraits& traits, void (*body)(), bool strict = false);
+// Runs `each.prepare`, then answers every record of standard input by a run
+// of `each.body`, which must be set; returns the exit code. With `strict`
+// (--strict), a record that its run answers but that did not hold exactly
+// the numbers the run read (one was missing, or anything but blanks follows
+// the last) fails alone, with I/O code 108.
+int runEach(const ProgramTraits& traits, const EachRun& each, bool strict = false);
 
 }  // namespace text

@@ -23,9 +23,10 @@ __attribute__((noinline)) void closeStandardStreamsAtEnd() {
 
 }  // namespace
 
-int runFramed(void (*body)()) {
+int runFramed(void (*body)(), void (*bindMedia)()) {
   resetArithmetic();
   resetStandardStreams();
+  if (bindMedia != nullptr) bindMedia();
   (void)takeIoError();
   int exitCode = 0;
   try {

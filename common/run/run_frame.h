@@ -16,8 +16,10 @@ namespace text {
 int runProgram(const ProgramTraits& traits, void (*body)());
 
 // The frame alone, for a program whose traits are set already: one run of
-// `body` from a clean state to its closed streams, and its exit code. Runs
-// one record of --each (each.h) as runProgram runs the whole process.
-int runFramed(void (*body)());
+// `body` from a clean state to its closed streams, and its exit code. Once
+// the standard streams are reset, `bindMedia` (unless null) binds them to
+// the media of this run in place of the standard handles. Runs one record
+// of --each (each.h) as runProgram runs the whole process.
+int runFramed(void (*body)(), void (*bindMedia)() = nullptr);
 
 }  // namespace text

@@ -53,4 +53,24 @@ TEST(Report, IoMessages) {
   }
 }
 
+// A report sink takes the whole report text in place of its destination.
+std::string sunkReport;
+void keepReport(const char* text, std::size_t length) {
+  sunkReport.assign(text, length);
+}
+
+TEST(Report, ASinkTakesTheReportInsteadOfItsDestination) {
+  text::setProgramTraits(text::kExceptionToStdErr);
+  text::setReportSink(keepReport);
+  try {
+    text::reportException("EConvertError", "Bad", 106, 0x10u);
+    ADD_FAILURE() << "a report ends the run";
+  } catch (const text::RunEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+  text::setReportSink(nullptr);
+  EXPECT_TRUE(sunkReport.starts_with("Exception EConvertError in module ")) << sunkReport;
+  EXPECT_TRUE(sunkReport.ends_with(" at 00000010.\r\nBad.\r\n\r\n")) << sunkReport;
+}
+
 }  // namespace

@@ -275,3 +275,60 @@ TEST_F(StreamTest, AnInputLimitBoundsWhatIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A standard stream bound to memory reads and writes its buffer whatever
+// name is bound to it later: no file is opened or made. Like a file, the
+// input is read again from its start at each open.
+TEST_F(StreamTest, MemoryMediaStandInForNamedFiles) {
+  const std::string input = "12 34\n";
+  unsigned char answer[64] = {};
+  text::TextStream& in = text::standardInput();
+  text::TextStream& out = text::standardOutput();
+  text::bindMemoryInput(in, reinterpret_cast<const unsigned char*>(input.data()), input.size());
+  text::bindMemoryOutput(out, answer, sizeof answer);
+  const std::string inputName = path("input.txt");
+  const std::string outputName = path("output.txt");
+  text::bind(in, inputName.c_str());
+  text::bind(out, outputName.c_str());
+
+  text::openRead(in);
+  EXPECT_EQ(readInteger(in), 12);
+  text::openRead(in);
+  EXPECT_EQ(readInteger(in), 12);
+  EXPECT_EQ(readInteger(in), 34);
+  text::openWrite(out);
+  text::write(out, 46);
+  text::writeLineEnd(out);
+  text::close(out);
+  EXPECT_EQ(pendingIoError(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer), text::memoryBytesWritten(out)),
+            "46\r\n");
+  EXPECT_FALSE(std::ifstream(inputName).is_open());
+  EXPECT_FALSE(std::ifstream(outputName).is_open());
+}
+
+// Output past the buffer's end fails as on a full disk, and what the buffer
+// holds is a prefix of what was written. A buffer bound for input takes no
+// output at all.
+TEST_F(StreamTest, MemoryOutputPastItsEndFailsAsAFullDisk) {
+  unsigned char answer[text::kStreamBufferSize + 2] = {};
+  text::TextStream& out = text::standardOutput();
+  text::bindMemoryOutput(out, answer, sizeof answer);
+  text::writeString(out, std::string(text::kStreamBufferSize + 3, '7').c_str());
+  EXPECT_EQ(pendingIoError(), 0);
+  text::close(out);
+  EXPECT_EQ(text::takeIoError(), text::kDiskFull);
+  EXPECT_EQ(text::memoryBytesWritten(out), text::kStreamBufferSize);
+
+  const unsigned char bytes[] = "1";
+  text::TextStream& in = text::standardInput();
+  text::bindMemoryInput(in, bytes, 1);
+  text::openWrite(in);
+  text::writeString(in, "x");
+  text::close(in);
+  EXPECT_EQ(text::takeIoError(), text::kDiskFull);
+}
+
+}  // namespace
