@@ -35,9 +35,9 @@
 // record answered, some with their "!" line), or kRunCutShort. A read of
 // standard input or a write of standard output that fails ends the run at
 // once with the I/O failure report for it, on standard error whatever the
-// program's own report destination, after the answers written so far, each
-// of them whole; a caller tells that cut run from a complete one by the
-// code alone.
+// program's own report destination. What reached the output before it is
+// the start of the answers (a write cut by a size limit may end inside one);
+// a caller tells that cut run from a complete one by the code alone.
 #pragma once
 
 #include <cstddef>
