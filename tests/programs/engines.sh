@@ -401,13 +401,23 @@ engines_wait_job() {
   done
 }
 
+# The first fenced block of DOCUMENT with a line matching PATTERN; a
+# document without one ends the test, naming the pattern.
 engines_recipe() {
-  local pattern=$1 document=$2
-  awk -v pattern="$pattern" '
+  local pattern=$1 document=$2 block
+  block=$(awk -v pattern="$pattern" '
     /^```/ {
       if (inside) { if (found) { printf "%s", block; exit } inside = 0; next }
       inside = 1; block = ""; next
     }
     inside { block = block $0 "\n"; if ($0 ~ pattern) found = 1 }
-  ' "$document"
+  ' "$document")
+  [[ -n $block ]] || { echo "no block with /$pattern/ in $document"; exit 1; }
+  printf '%s\n' "$block"
 }
+
+# A recipe test counts its failures and ends with 1 if there were any; each
+# step says when it ended, in seconds since the test began.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+say() { echo "[$SECONDS s] $*"; }

@@ -25,16 +25,7 @@ engines_start_slurm
 # sbatch passes on.
 export PATH=$work/hostbin:$PATH
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-say() { echo "[$SECONDS s] $*"; }
-
-recipe() {
-  local block
-  block=$(engines_recipe "$1" "$document")
-  [[ -n $block ]] || { echo "no block with /$1/ in $document"; exit 1; }
-  printf '%s\n' "$block"
-}
+recipe() { engines_recipe "$1" "$document"; }
 slurm_recipe=$(recipe '^sbatch --array')
 check_recipe=$(recipe '^complete=yes')
 [[ $slurm_recipe == *"-l 20000000 "* ]] || { echo "the Slurm recipe cuts no 20000000-line pieces"; exit 1; }

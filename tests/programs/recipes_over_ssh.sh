@@ -27,18 +27,7 @@ work=$engines_work
 engines_start_sshd hostA 127.0.0.1 "$work/homeA"
 engines_start_sshd hostB 127.0.0.2 "$work/homeB"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Each step says when it ended, in seconds since the test began.
-say() { echo "[$SECONDS s] $*"; }
-
-# The document's blocks, each checked to be there.
-recipe() {
-  local block
-  block=$(engines_recipe "$1" "$document")
-  [[ -n $block ]] || { echo "no block with /$1/ in $document"; exit 1; }
-  printf '%s\n' "$block"
-}
+recipe() { engines_recipe "$1" "$document"; }
 pipe_recipe=$(recipe '^parallel --sshloginfile hosts.txt --pipe')
 pieces_recipe=$(recipe 'transferfile')
 check_recipe=$(recipe '^complete=yes')
