@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -153,19 +154,18 @@ TEST_F(HostFiles, AWaitForTheLockEndsWhenItIsFreeOrAtItsTime) {
   const long long waited = text::host::monotonicMilliseconds() - start;
   EXPECT_GE(waited, 200);
   EXPECT_LT(waited, 1000);
-  // The holder lets go 100 ms into a wait of 5 s.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    usleep(100000);
-    _exit(flock(static_cast<int>(held.handle), LOCK_UN) == 0 ? 0 : 1);
-  }
+  // The holder lets go 100 ms into a wait of 5 s. A thread, not a child
+  // process: a child forked under qemu-user can hang before it runs.
+  int released = -1;
+  std::thread holder([&held, &released] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    released = flock(static_cast<int>(held.handle), LOCK_UN);
+  });
   start = text::host::monotonicMilliseconds();
   EXPECT_EQ(text::host::lockWithin(waiting.handle, 5000), 0);
   EXPECT_LT(text::host::monotonicMilliseconds() - start, 2000);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(status, 0);
+  holder.join();
+  EXPECT_EQ(released, 0);
   EXPECT_EQ(text::host::closeHandle(waiting.handle), 0);
   EXPECT_EQ(text::host::closeHandle(held.handle), 0);
 }
