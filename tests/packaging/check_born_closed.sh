@@ -59,10 +59,10 @@ printf '#!/bin/sh\n:\n' >"$stubs/addgroup"
 printf '#!/bin/sh\n:\n' >"$stubs/dpkg-statoverride"
 cat >"$stubs/chown" <<EOF
 #!/bin/sh
-spec=\$1
+owner=\$1
 shift
-case \$spec in *:latticecross) spec=\${spec%:latticecross}:$gid ;; esac
-exec /bin/chown "\$spec" "\$@"
+case \$owner in *:latticecross) owner=\${owner%:latticecross}:$gid ;; esac
+exec /bin/chown "\$owner" "\$@"
 EOF
 chmod 0755 "$stubs"/*
 
