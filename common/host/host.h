@@ -162,9 +162,9 @@ OpenResult openTurnLock();
 // 32 (file in use) when another process holds it, or the I/O code of a
 // failure. The lock lasts until the handle is closed or the process ends.
 int tryLock(Handle handle);
-// Attempts to lock it for this process alone, again and again for at most
-// `milliseconds` (one attempt when 0 or less): 0, code 32 when the time ran
-// out, or the I/O code of a failure.
+// One attempt to lock it for this process alone that waits in line for the
+// process that holds it, for at most `milliseconds` (none when 0 or less):
+// 0, code 32 when the time ran out, or the I/O code of a failure.
 int lockWithin(Handle handle, int milliseconds);
 
 // A handle that this process inherited open on the same file as `lock`

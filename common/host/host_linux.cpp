@@ -438,17 +438,60 @@ int tryLock(Handle handle) {
   }
 }
 
-int lockWithin(Handle handle, int milliseconds) {
-  // Tried again every millisecond until the time is up. A blocked flock(2)
-  // cut off by a timer's signal would wait in the kernel's line, but under
-  // a user-mode emulator (qemu-user, which the ports' tests run under) the
-  // signal does not interrupt the blocked call, and the wait had no bound.
+namespace {
+
+void onTimeUp(int /*signal*/) {}
+
+// Makes `call`, a host call that waits, give up once `milliseconds` have
+// passed: a timer's signal interrupts it then (the handler is installed
+// without SA_RESTART). `call` returns 0 or the host error. The timer goes on
+// firing every millisecond after its first time, so a signal that came just
+// before the call began waiting is followed by another. Returns 0, code 32
+// when the time ran out, or the I/O code of the call's failure. The previous
+// handler and timer are put back.
+template <class Call>
+int waitWithin(int milliseconds, Call call) {
+  struct sigaction timeUp {};
+  struct sigaction previous {};
+  timeUp.sa_handler = onTimeUp;
+  (void)::sigemptyset(&timeUp.sa_mask);
+  if (::sigaction(SIGALRM, &timeUp, &previous) != 0) return ioCodeForError(errno);
+  itimerval timer{};
+  timer.it_value = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+  timer.it_interval = {0, 1000};
+  itimerval previousTimer{};
   const long long deadline = monotonicMilliseconds() + milliseconds;
-  for (;;) {
-    const int code = tryLock(handle);
-    if (code != kFileInUse || monotonicMilliseconds() >= deadline) return code;
-    sleepMilliseconds(1);
+  int code = 0;
+  if (::setitimer(ITIMER_REAL, &timer, &previousTimer) != 0) {
+    code = ioCodeForError(errno);
+  } else {
+    for (;;) {
+      const int error = call();
+      if (error == 0) break;
+      if (error != EINTR) {
+        code = ioCodeForError(error);
+        break;
+      }
+      if (monotonicMilliseconds() >= deadline) {
+        code = kFileInUse;
+        break;
+      }
+    }
+    (void)::setitimer(ITIMER_REAL, &previousTimer, nullptr);
   }
+  (void)::sigaction(SIGALRM, &previous, nullptr);
+  return code;
+}
+
+}  // namespace
+
+int lockWithin(Handle handle, int milliseconds) {
+  if (milliseconds <= 0) return tryLock(handle);
+  // A blocked flock(2) waits in the kernel's line for the file and is woken
+  // when the holder lets go, where a run that tried again now and then
+  // could miss every gap between others' turns.
+  return waitWithin(milliseconds,
+                    [handle] { return ::flock(fd(handle), LOCK_EX) == 0 ? 0 : errno; });
 }
 
 namespace {

@@ -249,6 +249,11 @@ def shared_directory_cases(workdir, prepare, no_unnamed_files=None):
               *[("descriptors run out inside a caller's turn (ulimit -n %d)" % limit,
                  ["flock", workdir, "sh", "-c", 'ulimit -n %d && exec "$@"' % limit, "sh"], None,
                  4) for limit in (5, 6)]]],
+        # Audit: a run that looked for its turn now and then could lose it to
+        # others' turns taken back to back. It waits in the lock's line.
+        Case("plain runs among two members' back-to-back turns",
+             wrapper=[sys.executable, CONCURRENT_RUNS, "--looping", "2", "--runs", "20", workdir],
+             setup=prepare(ANSWER_INPUT, old_output=OLD_OUTPUT), expect_files={output: ANSWER}),
         # Audit: a run of a member who holds the directory's turn itself
         # (flock(1) around the steps) waited for itself and gave up with 32.
         # It runs inside the caller's turn.
