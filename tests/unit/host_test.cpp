@@ -139,8 +139,9 @@ TEST_F(HostFiles, RunsSeeEachOthersMarksAndNotTheirOwn) {
   EXPECT_EQ(text::host::closeHandle(first.handle), 0);
 }
 
-// A waiting run gets the lock soon after the holder lets go, and gives up
-// at its time.
+// Audit: a run that looked for its turn every few milliseconds lost it to
+// turns taken back to back. A waiting run waits in the lock's own line: it
+// gets the lock the moment the holder lets go, and gives up at its time.
 TEST_F(HostFiles, AWaitForTheLockEndsWhenItIsFreeOrAtItsTime) {
   ASSERT_EQ(text::host::changeDirectory(directory_.c_str()), 0);
   const text::host::OpenResult held = text::host::openTurnLock();
