@@ -44,7 +44,8 @@ bool writeManualPage(const ProgramAbout& about) {
 
 bool writeCode(int code) {
   char digits[kIntegerTextLength];
-  return writeOut({digits, formatInteger(code, digits)});
+  const std::size_t length = formatInteger(code, digits);
+  return writeOut({digits, length});
 }
 
 bool writeHelp(const ProgramAbout& about) {
