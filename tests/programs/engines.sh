@@ -421,3 +421,15 @@ engines_recipe() {
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 say() { echo "[$SECONDS s] $*"; }
+
+# Every answer file under its final name in DIRECTORY is whole: the same
+# bytes as one --each run of its piece, in $work/pieces/NAME.expected.
+answers_whole() {
+  local answers name status=0
+  for answers in "$1"/piece.*.out; do
+    [[ -e $answers ]] || continue
+    name=$(basename "$answers" .out)
+    cmp -s "$answers" "$engines_work/pieces/$name.expected" || { echo "partial: $answers"; status=1; }
+  done
+  return $status
+}

@@ -50,15 +50,6 @@ task_states() {
   scontrol -o show job "$1" |
     sed -n 's/.*ArrayTaskId=\([0-9]*\) .*JobState=\([A-Z_]*\) .*ExitCode=\([0-9:]*\).*/\1 \2 \3/p' | sort -n
 }
-answers_whole() {
-  local answers name status=0
-  for answers in "$1"/piece.*.out; do
-    [[ -e $answers ]] || continue
-    name=$(basename "$answers" .out)
-    cmp -s "$answers" "$work/pieces/$name.expected" || { echo "partial: $answers"; status=1; }
-  done
-  return $status
-}
 check_and_compare() {
   local directory=$1 what=$2 output
   if ! output=$(cd "$directory" && sh -c "$check_recipe" 2>&1); then

@@ -85,16 +85,6 @@ mkdir "$work/pieces"
   for piece in piece.*.in; do primesplit --each <"$piece" >"${piece%.in}.expected" || true; done)
 piece_count=$(find "$work/pieces" -name 'piece.*.in' | wc -l)
 
-# Every answer file under its final name in DIRECTORY is whole.
-answers_whole() {
-  local answers name status=0
-  for answers in "$1"/piece.*.out; do
-    [[ -e $answers ]] || continue
-    name=$(basename "$answers" .out)
-    cmp -s "$answers" "$work/pieces/$name.expected" || { echo "partial: $answers"; status=1; }
-  done
-  return $status
-}
 # The check, then the joined answers against one --each run.
 check_and_compare() {
   local directory=$1 what=$2 output
