@@ -21,10 +21,11 @@ machine.
   medians, and their ratio.
 - The peak resident memory of primesplit --each on 10^4, 10^5 and 10^6
   records.
-- With --one-machine N: docs/many-inputs.md's one-machine recipe (GNU
-  parallel, --pipepart -a FILE --block -1 -k) on the numbers 1 to N,
-  against one --each process and the other ways of cutting the file, R
-  alternating runs of each, medians.
+- With --one-machine N: docs/many-inputs.md's one-machine recipes (split
+  and xargs -P; GNU parallel's --pipepart -a FILE --block -1 -k) on the
+  numbers 1 to N, against one --each process, parallel from a pipe, and the
+  machine's limit (a run a core on pieces cut beforehand), R alternating
+  runs of each, medians.
 - With --engines N: the several-machines and Slurm recipes on N numbers,
   on the engines the tests start (bench/recipes.sh: two sshd on loopback,
   a single-node Slurm; root only), and a Slurm task's start cost.
@@ -109,13 +110,24 @@ def one_machine(executable, count, repeat, scratch):
     if not os.path.exists(link):
         os.symlink(executable, link)
     command = "'primesplit --each || [ $? -eq 1 ]'"
+    recipe = ("rm -rf pieces answers && mkdir pieces answers"
+              " && split -n \"l/$(( $(nproc) * 8 ))\" numbers.txt pieces/"
+              " && (cd pieces && ls | xargs -P \"$(nproc)\" -n 1 sh -c"
+              " 'primesplit --each < \"$1\" > \"../answers/$1\" || [ $? -eq 1 ]' sh)"
+              " && cat answers/*")
+    # The machine's own limit: one run per core on pieces cut beforehand,
+    # nothing started or copied but the runs.
+    cores = os.cpu_count()
+    subprocess.run("rm -rf cut cut.answers && mkdir cut cut.answers"
+                   " && split -n l/%d numbers.txt cut/" % cores, shell=True, cwd=scratch, check=True)
+    limit = ("for f in $(ls cut); do primesplit --each < cut/$f > cut.answers/$f & done; wait;"
+             " cat cut.answers/*")
     ways = [
         ("one --each process", "primesplit --each < numbers.txt"),
-        ("--pipepart -a FILE --block -1 -k (the recipe)",
-         "parallel --pipepart -a numbers.txt --block -1 -k " + command),
-        ("--pipepart -a FILE --block 10M -k",
-         "parallel --pipepart -a numbers.txt --block 10M -k " + command),
-        ("--pipe --block 10M -k", "parallel --pipe --block 10M -k " + command + " < numbers.txt"),
+        ("split -n l/(8 a core) | xargs -P (the recipe)", recipe),
+        ("parallel --pipepart -a FILE --block -1 -k", "parallel --pipepart -a numbers.txt --block -1 -k " + command),
+        ("parallel --pipe --block 10M -k", "parallel --pipe --block 10M -k " + command + " < numbers.txt"),
+        ("a run a core on pieces cut before (the limit)", limit),
     ]
     environment = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
     # Wall time, and processor time (the command's and all it waited for):
@@ -126,13 +138,19 @@ def one_machine(executable, count, repeat, scratch):
     for _ in range(repeat):
         for name, shell_command in ways:
             start = time.perf_counter()
-            process = subprocess.Popen(["sh", "-c", shell_command + " > answers.txt"], cwd=scratch,
+            process = subprocess.Popen(["sh", "-c", "(%s) > answers.txt" % shell_command], cwd=scratch,
                                        env=environment)
             _, status, usage = os.wait4(process.pid, 0)
             times[name].append(time.perf_counter() - start)
             processor[name].append(usage.ru_utime + usage.ru_stime)
             if status != 0:
                 raise SystemExit("one machine: %s failed (status %d)" % (name, status))
+            with open(os.path.join(scratch, "answers.txt"), "rb") as handle:
+                answers = handle.read()
+            if name == ways[0][0]:
+                expected = answers
+            elif answers != expected:
+                raise SystemExit("one machine: %s gave other answers than one run" % name)
     print("one machine, seq 1 %d, %d cores, medians of %d (load average %s):" % (
         count, os.cpu_count(), repeat, " ".join(f"{v:.2f}" for v in os.getloadavg())))
     print("  %-48s %9s %7s %13s" % ("", "wall", "ratio", "processor"))
