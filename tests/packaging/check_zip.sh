@@ -55,7 +55,7 @@ page=$root/doc/latticecross.html
 for text in 'C:\ProgramData\latticecross' 'move /y' 'echo 0 0 4 4 0 4 4 0 &gt;'; do
   grep -qF "$text" "$page" || { echo "doc/latticecross.html does not show $text"; exit 1; }
 done
-for text in /var/lib/latticecross flock 0664 'file mode mask' ulimit; do
+for text in /var/lib/latticecross flock 0664 'file mode mask' ulimit fcntl 'its caller'; do
   ! grep -qF "$text" "$page" || { echo "doc/latticecross.html names $text"; exit 1; }
 done
 # The rules beside the pages speak of the command prompt, not of a Linux
@@ -76,8 +76,9 @@ for program in "$@"; do
   help=$(cd "$work" && "${emulator[@]}" "$exe" --help)
   grep -qx "Usage: $program \[--help | --version | --each \[--strict\]\]" <<<"$help" || { echo "$program --help: $help"; exit 1; }
   # Every page speaks of Windows where a Windows user reads it: no Linux
-  # error numbers, ulimit or devices in its DIAGNOSTICS.
-  for text in errno ulimit /dev/ 1032; do
+  # error numbers, ulimit, file size limits, signals or devices in its
+  # EXIT STATUS and DIAGNOSTICS.
+  for text in errno ulimit 'file size limit' 'by signal' /dev/ 1032; do
     ! grep -qF -- "$text" "$page" || { echo "doc/$program.html names $text"; exit 1; }
   done
   grep -qF "doc\\$program.html" <<<"$help" || { echo "$program --help names no doc\\$program.html: $help"; exit 1; }
