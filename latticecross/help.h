@@ -55,9 +55,12 @@ struct Help {
       kInputWord.view(),
       "\n",
   };
-  // In the directory, all in one turn of it: write, rename, run, read.
+  // In the directory, all in one turn of it: write, rename, run, read. The
+  // turn starts on a line of its own, so that no directory's name makes a
+  // line of the help longer than 80 columns.
   static constexpr std::string_view kInOneTurn =
-      " && flock . sh -c 'printf \"0 0 4 4 0 4 4 0\\n\" > .in.$$ &&\n"
+      " &&\n"
+      "    flock . sh -c 'printf \"0 0 4 4 0 4 4 0\\n\" > .in.$$ &&\n"
       "    mv -f .in.$$ input.txt && latticecross && cat output.txt'\n";
   static constexpr std::string_view kLinuxSteps[] = {
       kWhat, kDirectory, kShared, "  cd ", kDirectoryWord.view(), kInOneTurn,

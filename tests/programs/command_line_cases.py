@@ -8,6 +8,7 @@ starts from a directory holding input.txt and an older output.txt, or from an
 empty one, and checks them afterwards.
 """
 import atexit
+import itertools
 import os
 import re
 import shlex
@@ -53,7 +54,9 @@ def help_text(program, workdir, windows):
     else:
         help_option = rb"  --help     print this help and exit\n"
         manual = b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n"
-    return Pattern(must_mention + b"Usage: " + name
+    # No line wider than a terminal of 80 columns, whatever the directory.
+    fits = rb"(?!.*[^\r\n]{81})"
+    return Pattern(fits + must_mention + b"Usage: " + name
                    + rb" \[--help \| --version \| --each \[--strict\]\]\n"
                    + rb".*\n" + help_option
                    + rb"  --version  print the version and exit\n"
@@ -102,7 +105,7 @@ def input_put_as_help_shows(executable, files, windows):
         lines = shown.splitlines()
         first = "  echo " if windows else "  cd "
         start = next(i for i, line in enumerate(lines) if line.startswith(first))
-        commands = lines[start:start + 2]
+        commands = list(itertools.takewhile(str.strip, lines[start:]))
         # Never the input written in place: a run could read it half written.
         assert not any(line.rstrip().endswith("input.txt") for line in commands[:1]), commands
         if windows:

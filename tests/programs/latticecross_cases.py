@@ -13,6 +13,7 @@ The tests run two builds made for them (see latticecross/CMakeLists.txt):
 """
 import errno
 import functools
+import itertools
 import os
 import re
 import shlex
@@ -689,7 +690,7 @@ def missing_workdir_cases(workdir, parent_exists, executable):
         lines = shown.splitlines()
         start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
         try:
-            words = shlex.split("\n".join(lines[start:start + 2]))
+            words = shlex.split("\n".join(itertools.takewhile(str.strip, lines[start:])))
         except ValueError as unquoted:
             raise AssertionError("help's commands do not parse: %s" % unquoted) from None
         assert words[1] == workdir, "help's cd names %r, not %r" % (words[1], workdir)

@@ -15,6 +15,7 @@ the commands that `latticecross --help` shows (the recipe README and the
 manual page show too): write, rename, run and read in one turn of the
 directory. Every answer each one reads must be the answer to its own input.
 """
+import itertools
 import os
 import shlex
 import shutil
@@ -62,7 +63,7 @@ def recipe(executable):
     shown = subprocess.run([executable, "--help"], check=True, stdout=subprocess.PIPE)
     lines = shown.stdout.decode().splitlines()
     start = next(i for i, line in enumerate(lines) if line.startswith("  cd "))
-    script = "\n".join(lines[start:start + 2])
+    script = "\n".join(itertools.takewhile(str.strip, lines[start:]))
     assert HELP_INPUT in script and "flock" in script, script
     return script
 
