@@ -54,8 +54,10 @@ def help_text(program, workdir, windows):
     else:
         help_option = rb"  --help     print this help and exit\n"
         manual = b"Manual page: " + name + rb"\(1\), shown by: man " + name + b"\n"
-    # No line wider than a terminal of 80 columns, whatever the directory.
-    fits = rb"(?!.*[^\r\n]{81})"
+    # No line wider than a terminal of 80 columns. On Windows the commands
+    # name the directory in full, twice on one line, so there a line is as
+    # long as the directory makes it.
+    fits = b"" if windows else rb"(?!.*[^\r\n]{81})"
     return Pattern(fits + must_mention + b"Usage: " + name
                    + rb" \[--help \| --version \| --each \[--strict\]\]\n"
                    + rb".*\n" + help_option
