@@ -56,8 +56,8 @@ struct Help {
       "\n",
   };
   // In the directory, all in one turn of it: write, rename, run, read. The
-  // turn starts on a line of its own, so that no directory's name makes a
-  // line of the help longer than 80 columns.
+  // turn starts on a line of its own, after the directory's, so that only
+  // the directory's own length can take a line past 80 columns.
   static constexpr std::string_view kInOneTurn =
       " &&\n"
       "    flock . sh -c 'printf \"0 0 4 4 0 4 4 0\\n\" > .in.$$ &&\n"
